@@ -1,0 +1,35 @@
+#include "machine/bios.h"
+
+#include "machine/machine.h"
+
+namespace palomire {
+
+void Bios::SetVideoMode(uint8_t mode) {
+  if (mode == kMode13) {
+    machine_.vga.ResetToMode13();
+  } else {
+    machine_.vga.ResetToText();
+    machine_.dos.TakeLines();  // the text screen starts empty
+    ++clears_;
+  }
+  mode_.store(mode, std::memory_order_release);
+  machine_.Observer().VideoModeSet(mode);
+}
+
+void Bios::LoadDacBlock(int first, int count, const uint8_t* rgb) {
+  machine_.vga.LoadDac(first, count, rgb);
+  machine_.Observer().DacLoaded();
+}
+
+bool Bios::KeyWaiting() {
+  machine_.CheckBreak();
+  return machine_.keyboard.KeyWaiting();
+}
+
+void Bios::TimerInterrupt(void* data) {
+  auto& machine = *static_cast<Machine*>(data);
+  machine.bios.ticks_.fetch_add(1, std::memory_order_relaxed);
+  machine.Out8(Pic::kCommandPort, Pic::kNonSpecificEoi);
+}
+
+}  // namespace palomire

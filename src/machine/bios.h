@@ -1,0 +1,41 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+namespace palomire {
+
+class Machine;
+
+// The BIOS services the program calls (INT 10h video, INT 16h keyboard) and
+// the BIOS's own timer interrupt handler.
+class Bios {
+ public:
+  static constexpr uint8_t kMode13 = 0x13;
+  static constexpr uint8_t kTextMode3 = 0x03;
+
+  explicit Bios(Machine& machine) : machine_(machine) {}
+
+  // INT 10h AH=00h. Mode 13h: its registers, the default palette, cleared
+  // memory. Mode 3: 80x25 text, the text screen cleared and the cursor homed.
+  void SetVideoMode(uint8_t mode);
+  uint8_t VideoMode() const { return mode_.load(std::memory_order_acquire); }
+  // INT 10h AX=1012h: load `count` DAC registers from `first`.
+  void LoadDacBlock(int first, int count, const uint8_t* rgb);
+  // INT 16h AH=01h: is a keystroke waiting? It stays in the buffer.
+  bool KeyWaiting();
+
+  // The handler that vector 08h holds at power-on: counts the time of day and
+  // acknowledges the interrupt.
+  static void TimerInterrupt(void* machine);
+  uint32_t TimeOfDayTicks() const { return ticks_.load(std::memory_order_relaxed); }
+  uint32_t TextScreenClears() const { return clears_; }
+
+ private:
+  Machine& machine_;
+  std::atomic<uint8_t> mode_{kTextMode3};
+  std::atomic<uint32_t> ticks_{0};
+  uint32_t clears_ = 0;
+};
+
+}  // namespace palomire

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace palomire {
+
+// One line the program wrote, and to which DOS handle (1 output, 2 error).
+struct TextLine {
+  int handle;
+  std::string text;
+};
+
+// The DOS services the program uses: files by name, read-only; memory from a
+// finite pool; text lines on the standard handles; the end of the program.
+class Dos {
+ public:
+  static constexpr int kStdout = 1;
+  static constexpr int kStderr = 2;
+  static constexpr size_t kDefaultFreeMemory = 600 * 1024;
+
+  Dos() = default;
+  ~Dos();
+  Dos(const Dos&) = delete;
+  Dos& operator=(const Dos&) = delete;
+
+  // Returns a handle, or -1 when the file cannot be opened for reading.
+  int Open(const std::string& name);
+  // Reads up to `count` bytes; returns how many came. A failed read gives 0.
+  uint32_t Read(int handle, void* dst, uint32_t count);
+  // Moves to a byte offset from the start; past the end is no error.
+  void Seek(int handle, uint32_t offset);
+  uint32_t Tell(int handle);
+
+  // A block that stays until the machine goes away, or nullptr when the
+  // pool is used up.
+  uint8_t* Allocate(size_t bytes);
+  void SetFreeMemory(size_t bytes) { free_memory_ = bytes; }
+  size_t FreeMemory() const { return free_memory_; }
+
+  void WriteLine(int handle, std::string_view text);
+  const std::vector<TextLine>& Lines() const { return lines_; }
+  std::vector<TextLine> TakeLines() { return std::exchange(lines_, {}); }
+
+  [[noreturn]] void EndProgram(int exit_code);
+
+ private:
+  std::vector<int> fds_;
+  std::vector<std::unique_ptr<uint8_t[]>> blocks_;
+  size_t free_memory_ = kDefaultFreeMemory;
+  std::vector<TextLine> lines_;
+};
+
+}  // namespace palomire

@@ -1,0 +1,71 @@
+#include "machine/machine.h"
+
+#include "machine/program_end.h"
+
+namespace palomire {
+
+Machine::Machine(TimeMode time, CpuModel cpu_model)
+    : cpu(cpu_model), bios(*this), graphics(*this), time_(time) {
+  vectors.Set(kTimerVector, FarProc{&Bios::TimerInterrupt, this});
+}
+
+void Machine::Out8(uint16_t port, uint8_t value) {
+  port_log.Record(port, value);
+  switch (port) {
+    case Pit::kControlPort: pit.WriteControl(value); break;
+    case Pit::kChannel0Port: pit.WriteChannel0(value); break;
+    case Pic::kCommandPort: pic.WriteCommand(value); break;
+    default: vga.WritePort(port, value); break;
+  }
+}
+
+void Machine::Out16(uint16_t port, uint16_t value) {
+  Out8(port, uint8_t(value));
+  Out8(uint16_t(port + 1), uint8_t(value >> 8));
+}
+
+uint8_t Machine::In8(uint16_t port) { return vga.ReadPort(port); }
+
+void Machine::RaiseIrq0() {
+  const uint64_t count = irq0_count_.fetch_add(1, std::memory_order_acq_rel) + 1;
+  if (pic.Request()) {
+    do {
+      vectors.Get(kTimerVector).Call();
+    } while (pic.TakeHeld());
+  }
+  observer_->Irq0Raised(count);
+  wakeups_.fetch_add(1, std::memory_order_release);
+  wakeups_.notify_all();
+}
+
+void Machine::Halt() {
+  CheckBreak();
+  if (time_ == TimeMode::kVirtual) {
+    virtual_clocks_.fetch_add(pit.PeriodClocks(), std::memory_order_acq_rel);
+    RaiseIrq0();
+    wakeups_seen_ = wakeups_.load(std::memory_order_acquire);
+    CheckBreak();
+    return;
+  }
+  uint64_t now = wakeups_.load(std::memory_order_acquire);
+  if (now == wakeups_seen_) {
+    wakeups_.wait(now, std::memory_order_acquire);
+    now = wakeups_.load(std::memory_order_acquire);
+  }
+  wakeups_seen_ = now;
+  CheckBreak();
+}
+
+void Machine::RequestBreak(int exit_code) {
+  int expected = -1;
+  break_code_.compare_exchange_strong(expected, exit_code, std::memory_order_acq_rel);
+  wakeups_.fetch_add(1, std::memory_order_release);
+  wakeups_.notify_all();
+}
+
+void Machine::CheckBreak() const {
+  const int code = break_code_.load(std::memory_order_acquire);
+  if (code >= 0) throw BreakRequest{code};
+}
+
+}  // namespace palomire

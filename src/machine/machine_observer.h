@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace palomire {
+
+// What a host wants to hear from the machine. Calls come from the program
+// thread, except `Irq0Raised`, which comes from whichever thread raises IRQ 0.
+class MachineObserver {
+ public:
+  virtual ~MachineObserver() = default;
+  virtual void VideoModeSet(uint8_t /*mode*/) {}
+  virtual void DacLoaded() {}
+  virtual void Irq0Raised(uint64_t /*count*/) {}
+};
+
+}  // namespace palomire

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+
+namespace palomire {
+
+// What the monitor shows: the pixels of one scanout as palette indices, and
+// the DAC as it stood (6-bit registers).
+struct ScanoutImage {
+  static constexpr int kMaxWidth = 360;
+  static constexpr int kMaxHeight = 480;
+  int width = 0;
+  int height = 0;
+  bool graphics = false;  // false in a text mode: nothing to show
+  std::array<uint8_t, kMaxWidth * kMaxHeight> pixels{};
+  std::array<uint8_t, 768> dac{};
+};
+
+// The VGA: four 64 KiB planes, the Sequencer, CRTC and Graphics Controller
+// registers, and the DAC. Planes are stored interleaved (plane p, offset o at
+// 4 * o + p), so both chained mode 13h and the unchained 320x400 layout are
+// linear in `memory_`. Every access takes the lock: the host's scanout runs on
+// another thread and may tear, but never races.
+class Vga {
+ public:
+  static constexpr size_t kPlaneBytes = 65536;
+  static constexpr uint16_t kSequencerIndexPort = 0x3C4;
+  static constexpr uint16_t kSequencerDataPort = 0x3C5;
+  static constexpr uint16_t kCrtcIndexPort = 0x3D4;
+  static constexpr uint16_t kCrtcDataPort = 0x3D5;
+  static constexpr uint16_t kGraphicsIndexPort = 0x3CE;
+  static constexpr uint16_t kGraphicsDataPort = 0x3CF;
+
+  // Sequencer registers.
+  static constexpr uint8_t kSeqMapMask = 0x02;     // planes a CPU write reaches
+  static constexpr uint8_t kSeqMemoryMode = 0x04;  // bit 3: chain-4
+  // CRTC registers.
+  static constexpr uint8_t kCrtcHorizontalDisplayEnd = 0x01;  // characters per row - 1
+  static constexpr uint8_t kCrtcOverflow = 0x07;              // bits 1, 6: vertical display end 8, 9
+  static constexpr uint8_t kCrtcMaxScanLine = 0x09;  // bits 0-4: scan lines per row - 1; bit 7: doubling
+  static constexpr uint8_t kCrtcStartHigh = 0x0C;
+  static constexpr uint8_t kCrtcStartLow = 0x0D;
+  static constexpr uint8_t kCrtcVerticalDisplayEnd = 0x12;
+  static constexpr uint8_t kCrtcOffset = 0x13;        // words from one row to the next
+  static constexpr uint8_t kCrtcUnderline = 0x14;     // bit 6: doubleword addressing
+  static constexpr uint8_t kCrtcModeControl = 0x17;   // bit 6: byte (1) or word (0) addressing
+
+  // Port access (index and data ports of the three register files).
+  void WritePort(uint16_t port, uint8_t value);
+  uint8_t ReadPort(uint16_t port);
+
+  // CPU writes to segment A000h, through chain-4 or the Map Mask.
+  void WriteBytes(uint32_t offset, const uint8_t* src, size_t count);
+  // `count` byte writes at consecutive addresses, taking every `stride`-th source byte.
+  void WriteStrided(uint32_t offset, const uint8_t* src, size_t stride, size_t count);
+  void Write16(uint32_t offset, const uint16_t* src, size_t count);
+  void Write32(uint32_t offset, const uint32_t* src, size_t count);
+  uint8_t ReadPlane(int plane, uint32_t offset);
+
+  // DAC: 256 registers of three 6-bit components.
+  void LoadDac(int first, int count, const uint8_t* rgb);
+  std::array<uint8_t, 768> Dac();
+
+  // What the BIOS mode sets leave behind.
+  void ResetToMode13();
+  void ResetToText();
+  void ClearMemory();
+
+  uint8_t Sequencer(uint8_t index);
+  uint8_t Crtc(uint8_t index);
+  uint8_t Graphics(uint8_t index);
+
+  // The picture derived from memory and registers, as the monitor would show it.
+  void Scanout(ScanoutImage& out);
+  // Bumped by every change of memory, registers or DAC: a host repaints only when it moved.
+  uint64_t ChangeCount() const { return changes_.load(std::memory_order_acquire); }
+
+ private:
+  void WriteByteLocked(uint32_t offset, uint8_t value);
+  void Touch() { changes_.fetch_add(1, std::memory_order_release); }
+
+  std::mutex mutex_;
+  bool graphics_ = false;
+  std::array<uint8_t, 4 * kPlaneBytes> memory_{};
+  uint8_t seq_index_ = 0;
+  std::array<uint8_t, 8> seq_{};
+  uint8_t crtc_index_ = 0;
+  std::array<uint8_t, 32> crtc_{};
+  uint8_t gc_index_ = 0;
+  std::array<uint8_t, 16> gc_{};
+  std::array<uint8_t, 768> dac_{};
+  std::atomic<uint64_t> changes_{0};
+};
+
+// The standard VGA default palette that the BIOS loads with mode 13h.
+std::array<uint8_t, 768> DefaultVgaPalette();
+
+}  // namespace palomire

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace palomire {
+
+inline uint16_t ReadU16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+inline uint32_t ReadU32(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+constexpr uint16_t kFliMagic = 0xAF11;
+constexpr uint16_t kFlcMagic = 0xAF12;
+constexpr uint16_t kFrameTypeFrame = 0xF1FA;
+constexpr uint16_t kFrameTypePrefix = 0x00A1;
+
+// The records are kept as the bytes read: a short read leaves earlier bytes in place.
+struct FLIHeadRecord {
+  static constexpr uint32_t kBytes = 128;
+  std::array<uint8_t, kBytes> bytes{};
+  uint16_t magic() const { return ReadU16(&bytes[4]); }
+  uint16_t frame_count() const { return ReadU16(&bytes[6]); }
+  uint16_t width() const { return ReadU16(&bytes[8]); }
+  uint16_t height() const { return ReadU16(&bytes[10]); }
+  int32_t speed() const { return int32_t(ReadU32(&bytes[16])); }
+  uint32_t first_frame() const { return ReadU32(&bytes[80]); }
+};
+
+struct FrameheadRecord {
+  static constexpr uint32_t kBytes = 16;
+  std::array<uint8_t, kBytes> bytes{};
+  uint32_t frame_size() const { return ReadU32(&bytes[0]); }
+  uint16_t frame_type() const { return ReadU16(&bytes[4]); }
+  uint16_t chunk_count() const { return ReadU16(&bytes[6]); }
+};
+
+struct ChunkHeadRecord {
+  static constexpr uint32_t kBytes = 6;
+  std::array<uint8_t, kBytes> bytes{};
+  uint32_t chunk_size() const { return ReadU32(&bytes[0]); }
+  uint16_t chunk_type() const { return ReadU16(&bytes[4]); }
+};
+
+// Chunk types the dispatch knows.
+enum ChunkType : uint16_t {
+  COLOR_256 = 4,
+  DELTA_FLC = 7,
+  COLOR_64 = 11,
+  DELTA_FLI = 12,
+  BLACK = 13,
+  BYTE_RUN = 15,
+  FLI_COPY = 16,
+  PSTAMP = 18,
+};
+
+}  // namespace palomire

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "decode/palette_state.h"
+#include "display/display_state.h"
+#include "machine/machine.h"
+#include "player/flic_records.h"
+#include "player/player_events.h"
+#include "timer/timer_state.h"
+
+namespace palomire {
+
+// Room for one chunk's data: more than any well-formed 320x400 chunk needs.
+constexpr uint32_t kChunkBufferBytes = 256 * 1024;
+
+// The player's own records.
+struct PlayerState {
+  int file = -1;
+  FLIHeadRecord FLIHead;
+  FrameheadRecord Framehead;
+  std::span<uint8_t> ChunkBuffer;
+  int32_t Speed = 0;
+  int pass = 0;   // where playback stands, for the events
+  int frame = 0;
+  int chunk = 0;
+};
+
+// One run of the program: its records, on one machine.
+struct Program {
+  explicit Program(Machine& m, PlayerEvents* e = nullptr) : machine(m), events(e ? e : &no_events) {
+    timer.machine = &m;
+  }
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  Machine& machine;
+  PlayerState player;
+  DisplayState display;
+  PaletteState palette;
+  TimerState timer;
+  PlayerEvents no_events;
+  PlayerEvents* events;
+};
+
+}  // namespace palomire
