@@ -9,11 +9,15 @@ void Bios::SetVideoMode(uint8_t mode) {
     machine_.vga.ResetToMode13();
   } else {
     machine_.vga.ResetToText();
-    machine_.dos.TakeLines();  // the text screen starts empty
-    ++clears_;
+    ClearTextScreen();
   }
   mode_.store(mode, std::memory_order_release);
   machine_.Observer().VideoModeSet(mode);
+}
+
+void Bios::ClearTextScreen() {
+  machine_.dos.TakeLines();
+  ++clears_;
 }
 
 void Bios::LoadDacBlock(int first, int count, const uint8_t* rgb) {

@@ -20,6 +20,8 @@ class Bios {
   // memory. Mode 3: 80x25 text, the text screen cleared and the cursor homed.
   void SetVideoMode(uint8_t mode);
   uint8_t VideoMode() const { return mode_.load(std::memory_order_acquire); }
+  // Clears the text screen and homes the cursor.
+  void ClearTextScreen();
   // INT 10h AX=1012h: load `count` DAC registers from `first`.
   void LoadDacBlock(int first, int count, const uint8_t* rgb);
   // INT 16h AH=01h: is a keystroke waiting? It stays in the buffer.

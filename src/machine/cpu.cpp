@@ -14,15 +14,23 @@ void Cpu::LoadFlags(uint16_t value) {
   flags |= 0x0002;
   switch (model_) {
     case CpuModel::k8086:
-    case CpuModel::k8088: flags |= 0xF000; break;
-    case CpuModel::k80286: flags &= ~0xF000u; break;
+    case CpuModel::k8088:
+      flags |= 0xF000;
+      break;
+    case CpuModel::k80286:
+      flags &= ~0xF000u;
+      break;
     case CpuModel::k80386:
-    case CpuModel::k80486: flags &= ~0x8000u; break;
+    case CpuModel::k80486:
+      flags &= ~0x8000u;
+      break;
   }
   eflags_ = flags;
 }
 
-uint32_t Cpu::ReadEflags() const { return eflags_; }
+uint32_t Cpu::ReadEflags() const {
+  return eflags_;
+}
 
 // Only a 486 or later keeps the alignment-check flag; the other high bits of
 // EFLAGS are not modelled.
@@ -35,10 +43,14 @@ void Cpu::LoadEflags(uint32_t value) {
 
 int Cpu::PrefetchQueueBytes() const {
   switch (model_) {
-    case CpuModel::k8086: return 6;
-    case CpuModel::k8088: return 4;
-    case CpuModel::k80286: return 6;
-    default: return 16;
+    case CpuModel::k8086:
+      return 6;
+    case CpuModel::k8088:
+      return 4;
+    case CpuModel::k80286:
+      return 6;
+    default:
+      return 16;
   }
 }
 

@@ -16,9 +16,9 @@ class Cpu {
   CpuModel Model() const { return model_; }
 
   uint16_t ReadFlags() const { return uint16_t(eflags_); }
-  void LoadFlags(uint16_t value);  // POPF
-  uint32_t ReadEflags() const;     // PUSHFD (386 and later)
-  void LoadEflags(uint32_t value); // POPFD (386 and later)
+  void LoadFlags(uint16_t value);   // POPF
+  uint32_t ReadEflags() const;      // PUSHFD (386 and later)
+  void LoadEflags(uint32_t value);  // POPFD (386 and later)
 
   uint16_t StackPointer() const { return sp_; }
   void SetStackPointer(uint16_t sp) { sp_ = sp; }

@@ -60,10 +60,20 @@ uint8_t* Dos::Allocate(size_t bytes) {
   return blocks_.back().get();
 }
 
+uint8_t* Dos::GetMem(size_t bytes) {
+  if (uint8_t* block = Allocate(bytes)) return block;
+  const FarProc exit_proc = std::exchange(exit_proc_, FarProc{});
+  exit_proc.Call();
+  WriteLine(kStderr, "Heap overflow: not enough memory for the animation's buffers");
+  EndProgram(kHeapOverflowExit);
+}
+
 void Dos::WriteLine(int handle, std::string_view text) {
   lines_.push_back({handle, std::string(text)});
 }
 
-void Dos::EndProgram(int exit_code) { throw ProgramEnd{exit_code}; }
+void Dos::EndProgram(int exit_code) {
+  throw ProgramEnd{exit_code};
+}
 
 }  // namespace palomire

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "machine/far_proc.h"
+
 namespace palomire {
 
 // One line the program wrote, and to which DOS handle (1 output, 2 error).
@@ -23,6 +25,7 @@ class Dos {
   static constexpr int kStdout = 1;
   static constexpr int kStderr = 2;
   static constexpr size_t kDefaultFreeMemory = 600 * 1024;
+  static constexpr int kHeapOverflowExit = 203;
 
   Dos() = default;
   ~Dos();
@@ -40,6 +43,11 @@ class Dos {
   // A block that stays until the machine goes away, or nullptr when the
   // pool is used up.
   uint8_t* Allocate(size_t bytes);
+  // The language runtime's allocation: on a heap overflow it runs the
+  // program's exit procedure, reports on the error handle and ends the
+  // program with status 203.
+  uint8_t* GetMem(size_t bytes);
+  void SetExitProc(FarProc proc) { exit_proc_ = proc; }
   void SetFreeMemory(size_t bytes) { free_memory_ = bytes; }
   size_t FreeMemory() const { return free_memory_; }
 
@@ -53,6 +61,7 @@ class Dos {
   std::vector<int> fds_;
   std::vector<std::unique_ptr<uint8_t[]>> blocks_;
   size_t free_memory_ = kDefaultFreeMemory;
+  FarProc exit_proc_;
   std::vector<TextLine> lines_;
 };
 

@@ -97,6 +97,8 @@ void GraphicsRuntime::InitGraph(int16_t& driver, int16_t& mode, std::string_view
   result_ = grOk;
 }
 
-int16_t GraphicsRuntime::GraphResult() { return std::exchange(result_, grOk); }
+int16_t GraphicsRuntime::GraphResult() {
+  return std::exchange(result_, grOk);
+}
 
 }  // namespace palomire

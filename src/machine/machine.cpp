@@ -12,10 +12,21 @@ Machine::Machine(TimeMode time, CpuModel cpu_model)
 void Machine::Out8(uint16_t port, uint8_t value) {
   port_log.Record(port, value);
   switch (port) {
-    case Pit::kControlPort: pit.WriteControl(value); break;
-    case Pit::kChannel0Port: pit.WriteChannel0(value); break;
-    case Pic::kCommandPort: pic.WriteCommand(value); break;
-    default: vga.WritePort(port, value); break;
+    case Pit::kControlPort:
+      pit.WriteControl(value);
+      break;
+    case Pit::kChannel0Port: {
+      const uint32_t generation = pit.Generation();
+      pit.WriteChannel0(value);
+      if (pit.Generation() != generation) observer_->PitProgrammed(pit.PeriodClocks());
+      break;
+    }
+    case Pic::kCommandPort:
+      pic.WriteCommand(value);
+      break;
+    default:
+      vga.WritePort(port, value);
+      break;
   }
 }
 
@@ -24,7 +35,9 @@ void Machine::Out16(uint16_t port, uint16_t value) {
   Out8(uint16_t(port + 1), uint8_t(value >> 8));
 }
 
-uint8_t Machine::In8(uint16_t port) { return vga.ReadPort(port); }
+uint8_t Machine::In8(uint16_t port) {
+  return vga.ReadPort(port);
+}
 
 void Machine::RaiseIrq0() {
   const uint64_t count = irq0_count_.fetch_add(1, std::memory_order_acq_rel) + 1;

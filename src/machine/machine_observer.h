@@ -13,6 +13,8 @@ class MachineObserver {
   virtual void VideoModeSet(uint8_t /*mode*/) {}
   virtual void DacLoaded() {}
   virtual void Irq0Raised(uint64_t /*count*/) {}
+  // Channel 0 of the PIT was given a new divisor.
+  virtual void PitProgrammed(uint32_t /*period_clocks*/) {}
 };
 
 }  // namespace palomire

@@ -24,8 +24,8 @@ class Pit {
   uint32_t Generation() const { return generation_.load(std::memory_order_acquire); }
 
  private:
-  uint8_t control_ = 0x36;     // BIOS start-up: channel 0, lo/hi, mode 3
-  bool expect_high_ = false;   // the low byte has been written, the high one is next
+  uint8_t control_ = 0x36;    // BIOS start-up: channel 0, lo/hi, mode 3
+  bool expect_high_ = false;  // the low byte has been written, the high one is next
   uint8_t low_byte_ = 0;
   std::atomic<uint32_t> period_clocks_{65536};
   std::atomic<uint32_t> generation_{0};

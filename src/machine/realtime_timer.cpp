@@ -30,7 +30,9 @@ void SleepUntil(std::chrono::nanoseconds when) {
 
 RealtimeTimer::RealtimeTimer(Machine& machine) : machine_(machine), thread_([this] { Run(); }) {}
 
-RealtimeTimer::~RealtimeTimer() { Stop(); }
+RealtimeTimer::~RealtimeTimer() {
+  Stop();
+}
 
 void RealtimeTimer::Stop() {
   stop_.store(true, std::memory_order_release);

@@ -127,20 +127,20 @@ std::span<const uint8_t> Twk256DriverImage() {
     };
     DriverImage twk;
     twk.name = "TWK256";
-    twk.modes.push_back(DriverMode{
-        "VGA Tweaked 320x400x256",
-        0x13,  // mode 13h timing and attribute settings as the base
-        {
-            seq(Vga::kSeqMemoryMode, 0x06),       // chain-4 off
-            crtc(Vga::kCrtcMaxScanLine, 0x40),    // no line doubling: 400 rows
-            crtc(Vga::kCrtcUnderline, 0x00),      // doubleword addressing off
-            crtc(Vga::kCrtcModeControl, 0xE3),    // byte addressing
-            crtc(Vga::kCrtcOffset, 0x28),         // 80 bytes a row in each plane
-            crtc(Vga::kCrtcStartHigh, 0x00),
-            crtc(Vga::kCrtcStartLow, 0x00),
-            seq(Vga::kSeqMapMask, 0x0F),
-            {DriverOperation::kClearPlanes},
-        }});
+    twk.modes.push_back(
+        DriverMode{"VGA Tweaked 320x400x256",
+                   0x13,  // mode 13h timing and attribute settings as the base
+                   {
+                       seq(Vga::kSeqMemoryMode, 0x06),     // chain-4 off
+                       crtc(Vga::kCrtcMaxScanLine, 0x40),  // no line doubling: 400 rows
+                       crtc(Vga::kCrtcUnderline, 0x00),    // doubleword addressing off
+                       crtc(Vga::kCrtcModeControl, 0xE3),  // byte addressing
+                       crtc(Vga::kCrtcOffset, 0x28),       // 80 bytes a row in each plane
+                       crtc(Vga::kCrtcStartHigh, 0x00),
+                       crtc(Vga::kCrtcStartLow, 0x00),
+                       seq(Vga::kSeqMapMask, 0x0F),
+                       {DriverOperation::kClearPlanes},
+                   }});
     return twk.Serialise();
   }();
   return image;

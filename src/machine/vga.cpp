@@ -21,13 +21,26 @@ constexpr uint32_t kSegmentMask = 0xFFFF;
 void Vga::WritePort(uint16_t port, uint8_t value) {
   std::lock_guard lock(mutex_);
   switch (port) {
-    case kSequencerIndexPort: seq_index_ = value; return;
-    case kSequencerDataPort: seq_[seq_index_ & 7] = value; break;
-    case kCrtcIndexPort: crtc_index_ = value; return;
-    case kCrtcDataPort: crtc_[crtc_index_ & 31] = value; break;
-    case kGraphicsIndexPort: gc_index_ = value; return;
-    case kGraphicsDataPort: gc_[gc_index_ & 15] = value; break;
-    default: return;
+    case kSequencerIndexPort:
+      seq_index_ = value;
+      return;
+    case kSequencerDataPort:
+      seq_[seq_index_ & 7] = value;
+      break;
+    case kCrtcIndexPort:
+      crtc_index_ = value;
+      return;
+    case kCrtcDataPort:
+      crtc_[crtc_index_ & 31] = value;
+      break;
+    case kGraphicsIndexPort:
+      gc_index_ = value;
+      return;
+    case kGraphicsDataPort:
+      gc_[gc_index_ & 15] = value;
+      break;
+    default:
+      return;
   }
   Touch();
 }
@@ -35,13 +48,20 @@ void Vga::WritePort(uint16_t port, uint8_t value) {
 uint8_t Vga::ReadPort(uint16_t port) {
   std::lock_guard lock(mutex_);
   switch (port) {
-    case kSequencerIndexPort: return seq_index_;
-    case kSequencerDataPort: return seq_[seq_index_ & 7];
-    case kCrtcIndexPort: return crtc_index_;
-    case kCrtcDataPort: return crtc_[crtc_index_ & 31];
-    case kGraphicsIndexPort: return gc_index_;
-    case kGraphicsDataPort: return gc_[gc_index_ & 15];
-    default: return 0xFF;
+    case kSequencerIndexPort:
+      return seq_index_;
+    case kSequencerDataPort:
+      return seq_[seq_index_ & 7];
+    case kCrtcIndexPort:
+      return crtc_index_;
+    case kCrtcDataPort:
+      return crtc_[crtc_index_ & 31];
+    case kGraphicsIndexPort:
+      return gc_index_;
+    case kGraphicsDataPort:
+      return gc_[gc_index_ & 15];
+    default:
+      return 0xFF;
   }
 }
 
@@ -179,15 +199,14 @@ void Vga::Scanout(ScanoutImage& out) {
   const int width = std::min(4 * chars, ScanoutImage::kMaxWidth);
   const int overflow = crtc_[kCrtcOverflow];
   const int scan_lines =
-      (crtc_[kCrtcVerticalDisplayEnd] | ((overflow >> 1) & 1) << 8 | ((overflow >> 6) & 1) << 9) + 1;
+      (crtc_[kCrtcVerticalDisplayEnd] | ((overflow >> 1) & 1) << 8 | ((overflow >> 6) & 1) << 9) +
+      1;
   int lines_per_row = (crtc_[kCrtcMaxScanLine] & 0x1F) + 1;
   if (crtc_[kCrtcMaxScanLine] & 0x80) lines_per_row *= 2;
   const int height = std::min(scan_lines / lines_per_row, ScanoutImage::kMaxHeight);
   const uint32_t start = uint32_t{crtc_[kCrtcStartHigh]} << 8 | crtc_[kCrtcStartLow];
   const uint32_t row_words = crtc_[kCrtcOffset];
-  const int shift = (crtc_[kCrtcUnderline] & 0x40)     ? 2
-                    : (crtc_[kCrtcModeControl] & 0x40) ? 0
-                                                       : 1;
+  const int shift = (crtc_[kCrtcUnderline] & 0x40) ? 2 : (crtc_[kCrtcModeControl] & 0x40) ? 0 : 1;
   const int chain_shift = (seq_[kSeqMemoryMode] & 0x08) ? 2 : 0;
   out.width = width;
   out.height = height;
@@ -227,18 +246,18 @@ std::array<uint8_t, 768> DefaultVgaPalette() {
   for (int i = 0; i < 16; ++i) set(16 + i, kGrey[i], kGrey[i], kGrey[i]);
   // 32-247: nine hue wheels of 24 colours (three intensities, three saturations),
   // each level set running from the low to the high component value.
-  constexpr int kLevels[9][5] = {{0, 16, 31, 47, 63},  {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
-                                 {0, 7, 14, 21, 28},   {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
-                                 {0, 4, 8, 12, 16},    {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16}};
+  constexpr int kLevels[9][5] = {{0, 16, 31, 47, 63}, {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
+                                 {0, 7, 14, 21, 28},  {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
+                                 {0, 4, 8, 12, 16},   {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16}};
   int i = 32;
   for (const auto& l : kLevels) {
     const int lo = l[0], hi = l[4];
-    for (int k = 0; k <= 4; ++k) set(i++, l[k], lo, hi);        // blue to magenta
-    for (int k = 3; k >= 1; --k) set(i++, hi, lo, l[k]);        // magenta to red
-    for (int k = 0; k <= 4; ++k) set(i++, hi, l[k], lo);        // red to yellow
-    for (int k = 3; k >= 1; --k) set(i++, l[k], hi, lo);        // yellow to green
-    for (int k = 0; k <= 4; ++k) set(i++, lo, hi, l[k]);        // green to cyan
-    for (int k = 3; k >= 1; --k) set(i++, lo, l[k], hi);        // cyan to blue
+    for (int k = 0; k <= 4; ++k) set(i++, l[k], lo, hi);  // blue to magenta
+    for (int k = 3; k >= 1; --k) set(i++, hi, lo, l[k]);  // magenta to red
+    for (int k = 0; k <= 4; ++k) set(i++, hi, l[k], lo);  // red to yellow
+    for (int k = 3; k >= 1; --k) set(i++, l[k], hi, lo);  // yellow to green
+    for (int k = 0; k <= 4; ++k) set(i++, lo, hi, l[k]);  // green to cyan
+    for (int k = 3; k >= 1; --k) set(i++, lo, l[k], hi);  // cyan to blue
   }
   // 248-255 stay black.
   return p;

@@ -40,14 +40,15 @@ class Vga {
   static constexpr uint8_t kSeqMemoryMode = 0x04;  // bit 3: chain-4
   // CRTC registers.
   static constexpr uint8_t kCrtcHorizontalDisplayEnd = 0x01;  // characters per row - 1
-  static constexpr uint8_t kCrtcOverflow = 0x07;              // bits 1, 6: vertical display end 8, 9
-  static constexpr uint8_t kCrtcMaxScanLine = 0x09;  // bits 0-4: scan lines per row - 1; bit 7: doubling
+  static constexpr uint8_t kCrtcOverflow = 0x07;  // bits 1, 6: vertical display end 8, 9
+  static constexpr uint8_t kCrtcMaxScanLine =
+      0x09;  // bits 0-4: scan lines per row - 1; bit 7: doubling
   static constexpr uint8_t kCrtcStartHigh = 0x0C;
   static constexpr uint8_t kCrtcStartLow = 0x0D;
   static constexpr uint8_t kCrtcVerticalDisplayEnd = 0x12;
-  static constexpr uint8_t kCrtcOffset = 0x13;        // words from one row to the next
-  static constexpr uint8_t kCrtcUnderline = 0x14;     // bit 6: doubleword addressing
-  static constexpr uint8_t kCrtcModeControl = 0x17;   // bit 6: byte (1) or word (0) addressing
+  static constexpr uint8_t kCrtcOffset = 0x13;       // words from one row to the next
+  static constexpr uint8_t kCrtcUnderline = 0x14;    // bit 6: doubleword addressing
+  static constexpr uint8_t kCrtcModeControl = 0x17;  // bit 6: byte (1) or word (0) addressing
 
   // Port access (index and data ports of the three register files).
   void WritePort(uint16_t port, uint8_t value);

@@ -22,7 +22,7 @@ struct PlayerState {
   FrameheadRecord Framehead;
   std::span<uint8_t> ChunkBuffer;
   int32_t Speed = 0;
-  int pass = 0;   // where playback stands, for the events
+  int pass = 0;  // where playback stands, for the events
   int frame = 0;
   int chunk = 0;
 };

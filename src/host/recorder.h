@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "host/recorder_options.h"
+#include "machine/machine.h"
+#include "player/player_events.h"
+
+namespace palomire {
+
+// One line of the trace.
+struct TraceEvent {
+  enum Kind { kPresent, kPalette, kKey, kExit };
+  Kind kind;
+  uint64_t t;  // ticks since the timer started
+  int pass = 0, frame = 0, chunk = 0;
+  uint16_t type = 0;
+  int status = 0;
+};
+
+// The player on virtual (or, if asked, real) time with a scripted key:
+// writes the picture after every frame or chunk and a trace of what happened.
+class Recorder : public MachineObserver, public PlayerEvents {
+ public:
+  explicit Recorder(RecorderOptions options);
+  ~Recorder() override;
+
+  // Runs the program once; returns its exit status.
+  int Run();
+
+  // In-process use (tests, fuzzing): every captured picture goes here too.
+  std::function<void(const ScanoutImage&)> on_picture;
+  // Stops the run after this many presentations (0: no limit).
+  uint64_t max_presentations = 0;
+
+  const std::vector<TraceEvent>& Events() const { return events_; }
+  Machine& GetMachine() { return *machine_; }
+  // Lines the program wrote on its text screen (standard output and error).
+  const std::vector<TextLine>& TextLines() const { return lines_; }
+
+  // MachineObserver
+  void DacLoaded() override;
+  void Irq0Raised(uint64_t count) override;
+  void PitProgrammed(uint32_t period_clocks) override;
+  // PlayerEvents
+  void ChunkPresented(int pass, int frame, int chunk, uint16_t type) override;
+  void FrameDone(int pass, int frame) override;
+  void PlayFramesReturned(int pass) override;
+
+ private:
+  uint64_t Ticks() const;
+  void Emit(const TraceEvent& event);
+  void PressKey();
+  void Capture();
+
+  RecorderOptions options_;
+  std::unique_ptr<Machine> machine_;
+  std::mutex mutex_;  // trace and key: the timer thread reports ticks in real time
+  std::vector<TraceEvent> events_;
+  std::FILE* trace_ = nullptr;
+  std::atomic<uint64_t> ticks_base_{0};
+  std::atomic<bool> timer_started_{false};
+  bool key_pressed_ = false;
+  uint64_t presentations_ = 0;
+  uint64_t pictures_ = 0;
+  bool png_failed_ = false;
+  std::unique_ptr<ScanoutImage> image_;
+  std::vector<TextLine> lines_;
+  std::vector<TextLine> own_lines_;  // the recorder's messages, after the program's
+};
+
+}  // namespace palomire

@@ -1,0 +1,20 @@
+#include "host/text_output.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace palomire {
+
+void PrintTextLines(const std::vector<TextLine>& lines, bool clear_terminal) {
+  if (clear_terminal && isatty(STDOUT_FILENO)) std::fputs("\x1b[H\x1b[2J", stdout);
+  for (const TextLine& line : lines) {
+    std::FILE* stream = line.handle == Dos::kStderr ? stderr : stdout;
+    std::fputs(line.text.c_str(), stream);
+    std::fputc('\n', stream);
+  }
+  std::fflush(stdout);
+  std::fflush(stderr);
+}
+
+}  // namespace palomire

@@ -1,0 +1,102 @@
+#include "player/chunk_dispatch.h"
+
+#include "decode/byte_delta_chunk.h"
+#include "decode/byte_run_chunk.h"
+#include "decode/palette_chunk.h"
+#include "decode/word_delta_chunk.h"
+#include "display/presentation.h"
+#include "player/fatal_error.h"
+#include "player/flic_file.h"
+#include "player/program.h"
+#include "timer/tick_timer.h"
+
+namespace palomire {
+
+namespace {
+
+constexpr uint32_t kChunkHeadBytes = ChunkHeadRecord::kBytes;
+
+// The handlers that consume the chunk's data length.
+void RunDataHandler(Program& program, uint16_t type, uint32_t chunk_size) {
+  // A size below the header's own 6 bytes leaves no data: nothing to decode.
+  if (chunk_size < kChunkHeadBytes) return;
+  const uint32_t data_length = chunk_size - kChunkHeadBytes;
+  // Longer than any well-formed chunk: read past it and show the picture as it is.
+  if (data_length > program.player.ChunkBuffer.size()) {
+    PassOver(program, data_length);
+    return;
+  }
+  switch (type) {
+    case COLOR_256:
+      DecodeColor(program, data_length, 255);
+      break;
+    case COLOR_64:
+      DecodeColor(program, data_length, 63);
+      break;
+    case DELTA_FLC:
+      DecodeWordDelta(program, data_length);
+      break;
+    case DELTA_FLI:
+      DecodeByteDelta(program, data_length);
+      break;
+    case BYTE_RUN:
+      DecodeByteRun(program, data_length);
+      break;
+    default:
+      SkipChunk(program, data_length);
+      break;  // PSTAMP and skipped chunks
+  }
+}
+
+bool ConsumesDataLength(uint16_t type) {
+  switch (type) {
+    case COLOR_256:
+    case DELTA_FLC:
+    case COLOR_64:
+    case DELTA_FLI:
+    case BYTE_RUN:
+    case PSTAMP:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+void SkipChunk(Program& program, uint32_t length) {
+  program.machine.dos.Read(program.player.file, program.player.ChunkBuffer.data(), length);
+}
+
+void Present(Program& program) {
+  if (program.player.FLIHead.height() == 400) {
+    PresentPlanar(program.machine, program.display);
+  } else {
+    PresentLinear(program.machine, program.display);
+  }
+}
+
+void DoChunk(Program& program) {
+  PlayerState& player = program.player;
+  // Missing bytes of a header read short at the end of the file count as zero.
+  ChunkHeadRecord head;
+  program.machine.dos.Read(player.file, head.bytes.data(), kChunkHeadBytes);
+  const uint16_t type = head.chunk_type();
+
+  if (type == BLACK) {
+    ClearFrames(program);
+  } else if (type == FLI_COPY) {
+    LoadRawFrame(program);
+  } else if (ConsumesDataLength(type) || player.Framehead.frame_type() == kFrameTypePrefix) {
+    RunDataHandler(program, type, head.chunk_size());
+  } else {
+    FatalError(program, "Wrong type");
+  }
+
+  WaitTicks(program.timer, player.Speed);
+  Present(program);
+  ResetTicks(program.timer);
+  program.events->ChunkPresented(player.pass, player.frame, player.chunk, type);
+}
+
+}  // namespace palomire

@@ -1,0 +1,115 @@
+#include "player/player_main.h"
+
+#include "display/presentation.h"
+#include "display/processor_class.h"
+#include "display/video_modes.h"
+#include "machine/program_end.h"
+#include "player/chunk_dispatch.h"
+#include "player/command_line.h"
+#include "player/fatal_error.h"
+#include "player/flic_file.h"
+#include "player/play_frames.h"
+#include "player/program.h"
+#include "timer/tick_timer.h"
+
+namespace palomire {
+
+namespace {
+
+constexpr int32_t kFliSpeedFactor = 14;  // FLI speeds count 1/70 s: about 14 ms each
+
+void ShowUsage(Machine& machine) {
+  machine.bios.ClearTextScreen();
+  machine.dos.WriteLine(Dos::kStdout, "MCGA + Tweaked mode 320x400x256 Flic player V0.95 beta");
+  machine.dos.WriteLine(Dos::kStdout,
+                        "PALOMIRE plays FLI and FLC animations until a key is pressed.");
+  machine.dos.WriteLine(Dos::kStdout, "");
+  machine.dos.WriteLine(Dos::kStdout, "Usage: PALOMIRE <filename> [speed (0-256)]");
+}
+
+// The runtime's exit procedure: a heap overflow must not leave the fast timer running.
+void StopTimerOnExit(void* data) {
+  auto& timer = *static_cast<TimerState*>(data);
+  if (timer.running) StopTimer(timer);
+}
+
+void SetUpDisplay(Program& program) {
+  Machine& machine = program.machine;
+  DisplayState& display = program.display;
+  const uint16_t width = program.player.FLIHead.width();
+  const uint16_t height = program.player.FLIHead.height();
+  // Width 0 is taken as 320; any other width would play as a garbled picture.
+  if (width != 0 && width != kPictureWidth) FatalError(program, "Unsupported resolution");
+  if (height == 200) {
+    SetMode13(machine);
+    display.frames.FrameBuffer1 = machine.dos.GetMem(kFrameBufferBytes);
+    ClearFrameBuffers(display.frames);
+    PresentLinear(machine, display);
+  } else if (height == 400) {
+    const int16_t result = SetupTweaked(machine, display);
+    if (result != GraphicsRuntime::grOk) {
+      FatalError(program, "Cannot set the 320x400 video mode (graphics error " +
+                              std::to_string(result) + ")");
+    }
+    ClearFrameBuffers(display.frames);
+    PresentPlanar(machine, display);
+  } else {
+    FatalError(program, "Unsupported resolution");
+  }
+}
+
+[[noreturn]] void Play(Program& program, const std::vector<std::string>& args) {
+  Machine& machine = program.machine;
+  PlayerState& player = program.player;
+  OpenFlic(program, args[0]);
+  player.Speed = player.FLIHead.speed();
+  if (args.size() == 2) player.Speed = ParseSpeed(args[1]);
+  if (player.FLIHead.magic() == kFliMagic) {
+    player.Speed = int32_t(uint32_t(player.Speed) * uint32_t(kFliSpeedFactor));  // wraps
+  }
+  program.display.Use32BitCopy = ProcessorClass(machine.cpu, program.display) >= 3;
+  SetUpDisplay(program);
+
+  const uint32_t first_frame = FirstFramePosition(program);
+  machine.dos.Seek(player.file, first_frame);
+  for (;;) {
+    ResetTicks(program.timer);
+    PlayFrames(program);
+    WaitTicks(program.timer, player.Speed);
+    if (machine.bios.KeyWaiting()) break;
+    machine.dos.Seek(player.file, first_frame);
+  }
+  // The key that ended playback stays in the keyboard buffer for whatever runs next.
+  EndPlayback(program, 0);
+}
+
+}  // namespace
+
+void PlayerMain(Program& program, const std::vector<std::string>& args) {
+  Machine& machine = program.machine;
+  if (args.empty()) {
+    ShowUsage(machine);
+    machine.dos.EndProgram(0);
+  }
+  machine.dos.SetExitProc(FarProc{&StopTimerOnExit, &program.timer});
+  StartTimer(program.timer, TimerHandlerFor(program.timer), kTickRateHz);
+  try {
+    Play(program, args);
+  } catch (const BreakRequest& stop) {
+    // The host stopped the program (window closed, signal): restore and end.
+    EndPlayback(program, stop.exit_code);
+  }
+}
+
+int RunProgram(Machine& machine, const std::vector<std::string>& args, PlayerEvents* events) {
+  Program program(machine, events);
+  try {
+    PlayerMain(program, args);
+  } catch (const ProgramEnd& end) {
+    return end.exit_code;
+  } catch (const BreakRequest& stop) {
+    return stop.exit_code;
+  }
+}
+
+}  // namespace palomire

@@ -1,0 +1,142 @@
+// The files the player refuses, and how it leaves.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "player/fatal_error.h"
+#include "player_fixtures.h"
+#include "support/record_harness.h"
+
+namespace palomire::testing {
+namespace {
+
+struct RefusedCase {
+  const char* name;
+  std::vector<uint8_t> (*file)();
+  const char* message;
+};
+
+std::vector<uint8_t> WrongMagic() {
+  FlicBuilder b = BlackFrames(1, 1, 1);
+  b.Set16(flic::kHeaderMagic, 0x1234);
+  return b.Build();
+}
+std::vector<uint8_t> Height300() {
+  return BlackFrames(1, 1, 1, flic::kFlcMagic, 300).Build();
+}
+std::vector<uint8_t> Width640() {
+  FlicBuilder b = BlackFrames(1, 1, 1);
+  b.Set16(flic::kHeaderWidth, 640);
+  return b.Build();
+}
+std::vector<uint8_t> BadFrameType() {
+  FlicBuilder b(flic::kFlcMagic, 200);
+  b.AddFrame(0x1234);
+  return b.Build();
+}
+std::vector<uint8_t> UnknownChunkInFrame() {
+  FlicBuilder b(flic::kFlcMagic, 200);
+  b.AddFrame().Chunk(14, {1, 2});
+  return b.Build();
+}
+std::vector<uint8_t> FirstFramePastTheEnd() {
+  FlicBuilder b = BlackFrames(1, 1, 1);
+  b.Set32(flic::kHeaderFirstFrame, 100000);
+  return b.Build();
+}
+std::vector<uint8_t> FlcFirstFrameZero() {
+  FlicBuilder b = BlackFrames(1, 1, 1);
+  b.Set32(flic::kHeaderFirstFrame, 0);
+  return b.Build();
+}
+std::vector<uint8_t> FiftyBytes() {
+  // The first-frame position at byte 80 is lost: the header reads it as 0.
+  std::vector<uint8_t> bytes = BlackFrames(1, 1, 1).Build();
+  bytes.resize(50);
+  return bytes;
+}
+std::vector<uint8_t> TruncatedInsideAChunkHeader() {
+  std::vector<uint8_t> bytes = BlackFrames(1, 2, 1).Build();
+  bytes.resize(bytes.size() - 4);  // the second chunk header loses its type
+  return bytes;
+}
+
+class Refused : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(Refused, EndsWithItsOneLineAndEverythingRestored) {
+  const Recording r = RecordBytes(GetParam().file());
+  EXPECT_EQ(r.status, kFatalErrorExit);
+  EXPECT_EQ(r.ErrorLine(), GetParam().message);
+  EXPECT_EQ(r.lines.size(), 1u);
+  EXPECT_EQ(r.pit_period_after, 65536u);
+  EXPECT_EQ(r.timer_vector_after, r.bios_timer_vector);
+  ASSERT_FALSE(r.events.empty());
+  EXPECT_EQ(r.events.back().kind, TraceEvent::kExit);
+  EXPECT_EQ(r.events.back().status, kFatalErrorExit);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, Refused,
+    ::testing::Values(RefusedCase{"WrongMagic", &WrongMagic, "FLIHead magic"},
+                      RefusedCase{"Height300", &Height300, "Unsupported resolution"},
+                      RefusedCase{"Width640", &Width640, "Unsupported resolution"},
+                      RefusedCase{"BadFrameType", &BadFrameType, "Framehead magic"},
+                      RefusedCase{"UnknownChunkInFrame", &UnknownChunkInFrame, "Wrong type"},
+                      RefusedCase{"FirstFramePastTheEnd", &FirstFramePastTheEnd, "Framehead magic"},
+                      RefusedCase{"FlcFirstFrameZero", &FlcFirstFrameZero, "Framehead magic"},
+                      RefusedCase{"FiftyBytes", &FiftyBytes, "Framehead magic"},
+                      RefusedCase{"TruncatedChunkHeader", &TruncatedInsideAChunkHeader,
+                                  "Wrong type"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Refused, MissingFileIsFileNotFound) {
+  RecorderOptions options;
+  options.args = {"/nonexistent/palomire/none.flc"};
+  const Recording r = Record(options);
+  EXPECT_EQ(r.status, kFatalErrorExit);
+  EXPECT_EQ(r.ErrorLine(), "File not found");
+  EXPECT_EQ(r.pit_period_after, 65536u);
+}
+
+TEST(Refused, ADirectoryIsFileNotFound) {
+  RecorderOptions options;
+  options.args = {"/tmp"};
+  EXPECT_EQ(Record(options).ErrorLine(), "File not found");
+}
+
+TEST(Refused, ReadOnlyFilePlays) {
+  TempFile file(BlackFrames(1, 1, 1).Build());
+  ASSERT_EQ(::chmod(file.path().c_str(), 0444), 0);
+  RecorderOptions options;
+  options.args = {file.path()};
+  EXPECT_EQ(Record(options).status, 0);
+}
+
+struct MemoryCase {
+  const char* name;
+  uint16_t height;
+  size_t free_memory;
+};
+
+class HeapOverflow : public ::testing::TestWithParam<MemoryCase> {};
+
+TEST_P(HeapOverflow, Exits203WithTheTimerStopped) {
+  TempFile file(BlackFrames(1, 1, 1, flic::kFlcMagic, GetParam().height).Build());
+  RecorderOptions options;
+  options.args = {file.path()};
+  const Recording r = Record(options, 0, GetParam().free_memory);
+  EXPECT_EQ(r.status, 203);
+  EXPECT_FALSE(r.ErrorLine().empty());
+  EXPECT_EQ(r.lines.size(), 1u);
+  EXPECT_EQ(r.pit_period_after, 65536u);
+  EXPECT_EQ(r.timer_vector_after, r.bios_timer_vector);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buffers, HeapOverflow,
+                         ::testing::Values(MemoryCase{"NoChunkBuffer", 200, 1000},
+                                           MemoryCase{"NoFrameBuffer1", 200, 256 * 1024 + 100},
+                                           MemoryCase{"NoFrameBuffer2", 400,
+                                                      256 * 1024 + 64000 + 100}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace palomire::testing

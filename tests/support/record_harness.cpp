@@ -1,0 +1,69 @@
+#include "support/record_harness.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace palomire::testing {
+
+TempFile::TempFile(const std::vector<uint8_t>& bytes, const std::string& name) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "palomire-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  dir_ = pattern;
+  path_ = (std::filesystem::path(dir_) / name).string();
+  std::ofstream out(path_, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+TempFile::~TempFile() {
+  std::error_code ignored;
+  std::filesystem::remove_all(dir_, ignored);
+}
+
+std::vector<TraceEvent> Recording::Presents() const {
+  std::vector<TraceEvent> out;
+  for (const TraceEvent& e : events) {
+    if (e.kind == TraceEvent::kPresent) out.push_back(e);
+  }
+  return out;
+}
+
+std::string Recording::ErrorLine() const {
+  for (const TextLine& line : lines) {
+    if (line.handle == Dos::kStderr) return line.text;
+  }
+  return {};
+}
+
+Recording Record(RecorderOptions options, uint64_t max_presentations, size_t free_memory) {
+  Recorder recorder(std::move(options));
+  Recording out;
+  recorder.on_picture = [&out](const ScanoutImage& image) { out.pictures.push_back(image); };
+  recorder.max_presentations = max_presentations;
+  Machine& machine = recorder.GetMachine();
+  if (free_memory != 0) machine.dos.SetFreeMemory(free_memory);
+  out.bios_timer_vector = machine.vectors.Get(Machine::kTimerVector);
+  out.status = recorder.Run();
+  out.events = recorder.Events();
+  out.lines = recorder.TextLines();
+  out.eoi_count = machine.pic.EoiCount();
+  out.bios_ticks = machine.bios.TimeOfDayTicks();
+  out.pit_period_after = machine.pit.PeriodClocks();
+  out.key_still_waiting = machine.keyboard.KeyWaiting();
+  out.timer_vector_after = machine.vectors.Get(Machine::kTimerVector);
+  return out;
+}
+
+Recording RecordBytes(const std::vector<uint8_t>& file, std::vector<std::string> extra_args,
+                      uint64_t passes) {
+  TempFile temp(file);
+  RecorderOptions options;
+  options.args.push_back(temp.path());
+  options.args.insert(options.args.end(), extra_args.begin(), extra_args.end());
+  options.passes = passes;
+  return Record(std::move(options));
+}
+
+}  // namespace palomire::testing
