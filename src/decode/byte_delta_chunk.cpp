@@ -1,0 +1,47 @@
+#include "decode/byte_delta_chunk.h"
+
+#include "decode/chunk_data.h"
+#include "decode/chunk_reader.h"
+#include "decode/frame_writer.h"
+
+namespace palomire {
+
+void DecodeByteDeltaData(std::span<const uint8_t> chunk_buffer, FrameBuffers frames) {
+  ChunkReader data(chunk_buffer);
+  const uint32_t first_line = data.U16();
+  const uint32_t line_count = data.U16();
+  if (data.exhausted()) return;
+  // No lines, or a last line that does not fit in 16 bits: the chunk changes nothing.
+  if (line_count == 0 || first_line + line_count - 1 > 0xFFFF) return;
+
+  for (uint32_t n = first_line; n < first_line + line_count; ++n) {
+    // Lines outside the picture are decoded as usual; their writes are dropped.
+    LineWriter line = PictureLine(frames, n);
+    const uint8_t packets = data.U8();
+    size_t x = 0;
+    for (int i = 0; i < packets; ++i) {
+      x += data.U8();
+      const int8_t size = data.S8();
+      if (size > 0) {
+        const std::span<const uint8_t> pixels = data.Take(size_t(size));
+        // A packet cut off by the end of the buffer ends the chunk; it is not applied.
+        if (data.exhausted()) return;
+        line.Copy(x, pixels);
+        x += pixels.size();
+      } else {
+        // A run; size 0 still carries its byte and writes nothing.
+        const uint8_t value = data.U8();
+        if (data.exhausted()) return;
+        line.Fill(x, size_t(-size), value);
+        x += size_t(-size);
+      }
+    }
+    if (data.exhausted()) return;  // the line's packet count was past the end
+  }
+}
+
+void DecodeByteDelta(Program& program, uint32_t data_length) {
+  DecodeByteDeltaData(ReadChunkData(program, data_length), program.display.frames);
+}
+
+}  // namespace palomire

@@ -1,0 +1,68 @@
+#include "decode/word_delta_chunk.h"
+
+#include "decode/chunk_data.h"
+#include "decode/chunk_reader.h"
+#include "decode/frame_writer.h"
+
+namespace palomire {
+
+namespace {
+
+constexpr int kLastPixel = kPictureWidth - 1;
+
+// Applies one packet line's `packets` packets; false when the data ran out.
+bool DecodePacketLine(ChunkReader& data, LineWriter line, uint16_t packets) {
+  size_t x = 0;
+  for (uint32_t i = 0; i < packets; ++i) {
+    x += data.U8();
+    const int8_t count = data.S8();
+    if (count < 0) {
+      const std::span<const uint8_t> pair = data.Take(2);
+      // A packet cut off by the end of the buffer ends the chunk; it is not applied.
+      if (data.exhausted()) return false;
+      line.FillPairs(x, size_t(-count), pair[0], pair[1]);
+      x += 2 * size_t(-count);
+    } else {
+      // Count 0 is a copy of no pairs; the line's next packet follows. The
+      // format's documentation ends a line only by its packet count and gives
+      // a count's sign its meaning (positive: words to copy, negative: one word
+      // to repeat), with nothing that makes 0 an end of line; an encoder has no
+      // reason to write a packet that changes nothing. So the packet count
+      // alone decides where a line ends.
+      const std::span<const uint8_t> pixels = data.Take(2 * size_t(count));
+      if (data.exhausted()) return false;
+      line.Copy(x, pixels);
+      x += pixels.size();
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void DecodeWordDeltaData(std::span<const uint8_t> chunk_buffer, FrameBuffers frames) {
+  ChunkReader data(chunk_buffer);
+  uint32_t lines_left = data.U16();  // counts packet-count words only
+  uint64_t y = 0;                    // the current line; only grows
+  while (lines_left > 0) {
+    const uint16_t word = data.U16();
+    if (data.exhausted()) return;  // decoding ends where the buffer does
+    if ((word & 0xC000) == 0xC000) {
+      y += 0x10000u - word;  // line skip: the word's magnitude as a signed number
+    } else if ((word & 0x8000) != 0) {
+      // Last pixel of the current line; lines outside the picture drop it.
+      PictureLine(frames, y).Put(kLastPixel, uint8_t(word & 0xFF));
+    } else {
+      --lines_left;
+      // Lines outside the picture are decoded as usual; their writes are dropped.
+      if (!DecodePacketLine(data, PictureLine(frames, y), word)) return;
+      ++y;
+    }
+  }
+}
+
+void DecodeWordDelta(Program& program, uint32_t data_length) {
+  DecodeWordDeltaData(ReadChunkData(program, data_length), program.display.frames);
+}
+
+}  // namespace palomire
