@@ -17,13 +17,24 @@ class InterruptVectors {
     std::lock_guard lock(mutex_);
     return table_[vector];
   }
+  // Once Set returns, no call of the handler it replaced is still running, so
+  // the program may let go of that handler's data.
   void Set(uint8_t vector, FarProc proc) {
-    std::lock_guard lock(mutex_);
-    table_[vector] = proc;
+    {
+      std::lock_guard lock(mutex_);
+      table_[vector] = proc;
+    }
+    std::lock_guard wait_for_delivery(delivery_mutex_);
+  }
+  // Calls the handler in `vector`, as the processor does on an interrupt.
+  void Deliver(uint8_t vector) {
+    std::lock_guard lock(delivery_mutex_);
+    Get(vector).Call();
   }
 
  private:
   std::mutex mutex_;
+  std::mutex delivery_mutex_;
   std::array<FarProc, 256> table_{};
 };
 

@@ -43,7 +43,7 @@ void Machine::RaiseIrq0() {
   const uint64_t count = irq0_count_.fetch_add(1, std::memory_order_acq_rel) + 1;
   if (pic.Request()) {
     do {
-      vectors.Get(kTimerVector).Call();
+      vectors.Deliver(kTimerVector);
     } while (pic.TakeHeld());
   }
   observer_->Irq0Raised(count);
