@@ -1,0 +1,38 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+// Chunk data (without the 6-byte chunk header) for the chunk kinds the encoder
+// writes. Pictures are 320 pixels wide, row by row; their height is their pixel
+// count / 320.
+namespace palomire {
+
+// BYTE_RUN: every row as a packet count byte and packets; runs of three or more
+// equal pixels as runs (at most 127), the rest as literals (at most 128).
+std::vector<uint8_t> EncodeByteRun(std::span<const uint8_t> pixels);
+
+// FLI_COPY: the pixels as they stand.
+std::vector<uint8_t> EncodeFliCopy(std::span<const uint8_t> pixels);
+
+// COLOR_64 / COLOR_256 packets giving `values` (components as stored: 0-63 or
+// 0-255): only the entries that differ from `previous`, every entry when
+// `previous` is null. Runs of changed entries become packets; a run of 256 is
+// written with colour count 0.
+std::vector<uint8_t> EncodeColorData(const std::array<uint8_t, 768>& values,
+                                     const std::array<uint8_t, 768>* previous);
+
+// DELTA_FLI turning `previous` into `next` (same size): the lines from the first
+// to the last changed one. Empty when nothing changed.
+std::vector<uint8_t> EncodeByteDelta(std::span<const uint8_t> previous,
+                                     std::span<const uint8_t> next);
+
+// DELTA_FLC turning `previous` into `next` (same size): line-skip words for
+// unchanged lines, packets of pixel pairs at even positions. Never writes a
+// packet whose count byte is 0. Empty when nothing changed.
+std::vector<uint8_t> EncodeWordDelta(std::span<const uint8_t> previous,
+                                     std::span<const uint8_t> next);
+
+}  // namespace palomire

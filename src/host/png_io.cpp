@@ -1,0 +1,186 @@
+#include "host/png_io.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace palomire {
+namespace {
+
+// Larger pictures are refused before any memory is set aside for them.
+constexpr png_uint_32 kMaxSide = 8192;
+
+struct FileCloser {
+  void operator()(FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<FILE, FileCloser>;
+
+// libpng reports errors through a callback that must not return: it keeps the
+// message and jumps back to the setjmp of the call in progress.
+struct PngErrors {
+  char message[200] = "";
+};
+
+void OnPngError(png_structp png, png_const_charp message) {
+  auto* errors = static_cast<PngErrors*>(png_get_error_ptr(png));
+  std::snprintf(errors->message, sizeof errors->message, "%s", message);
+  png_longjmp(png, 1);
+}
+
+void OnPngWarning(png_structp, png_const_charp) {}
+
+void SetError(std::string* error, const std::string& text) {
+  if (error != nullptr) *error = text;
+}
+
+const char* ColourTypeName(int colour_type) {
+  switch (colour_type) {
+    case PNG_COLOR_TYPE_GRAY:
+      return "greyscale";
+    case PNG_COLOR_TYPE_GRAY_ALPHA:
+      return "greyscale with alpha";
+    case PNG_COLOR_TYPE_RGB:
+      return "RGB";
+    case PNG_COLOR_TYPE_RGB_ALPHA:
+      return "RGBA";
+    default:
+      return "unknown colour type";
+  }
+}
+
+// The libpng part of reading; on a libpng error it returns false with the
+// message in `errors`. Everything it fills lives in the caller's frame, so
+// nothing here is left half-made by the jump.
+bool ReadPng(png_structp png, png_infop info, FILE* file, IndexedImage* image,
+             std::string* reason) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_init_io(png, file);
+  png_set_user_limits(png, kMaxSide, kMaxSide);
+  png_read_info(png, info);
+
+  png_uint_32 width = 0, height = 0;
+  int bit_depth = 0, colour_type = 0, interlace = 0;
+  png_get_IHDR(png, info, &width, &height, &bit_depth, &colour_type, &interlace, nullptr, nullptr);
+  if (colour_type != PNG_COLOR_TYPE_PALETTE) {
+    *reason = std::string("not an indexed PNG (") + ColourTypeName(colour_type) + ")";
+    return true;
+  }
+  if (bit_depth != 8) {
+    *reason = "not an 8-bit indexed PNG (" + std::to_string(bit_depth) + " bits per pixel)";
+    return true;
+  }
+  png_colorp entries = nullptr;
+  int entry_count = 0;
+  if (png_get_PLTE(png, info, &entries, &entry_count) == 0) {
+    *reason = "indexed PNG without a palette";
+    return true;
+  }
+  image->palette_entries = entry_count;
+  for (int i = 0; i < entry_count && i < 256; ++i) {
+    image->palette[3 * i] = entries[i].red;
+    image->palette[3 * i + 1] = entries[i].green;
+    image->palette[3 * i + 2] = entries[i].blue;
+  }
+  const int passes = png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+
+  image->width = int(width);
+  image->height = int(height);
+  image->pixels.resize(size_t(width) * height);
+  for (int pass = 0; pass < passes; ++pass) {
+    for (png_uint_32 y = 0; y < height; ++y) {
+      png_read_row(png, &image->pixels[size_t(y) * width], nullptr);
+    }
+  }
+  png_read_end(png, nullptr);
+  return true;
+}
+
+bool WritePng(png_structp png, png_infop info, FILE* file, int width, int height,
+              const uint8_t* pixels, const std::array<uint8_t, 768>& palette) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_init_io(png, file);
+  png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_PALETTE,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_color entries[256];
+  for (int i = 0; i < 256; ++i) {
+    entries[i] = {palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]};
+  }
+  png_set_PLTE(png, info, entries, 256);
+  png_write_info(png, info);
+  for (int y = 0; y < height; ++y) {
+    png_write_row(png, pixels + size_t(y) * size_t(width));
+  }
+  png_write_end(png, nullptr);
+  return true;
+}
+
+}  // namespace
+
+std::optional<IndexedImage> ReadIndexedPng(const std::string& path, std::string* error) {
+  File file(std::fopen(path.c_str(), "rb"));
+  if (!file) {
+    SetError(error, path + ": " + std::strerror(errno));
+    return std::nullopt;
+  }
+  PngErrors errors;
+  png_structp png =
+      png_create_read_struct(PNG_LIBPNG_VER_STRING, &errors, OnPngError, OnPngWarning);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (info == nullptr) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    SetError(error, path + ": out of memory");
+    return std::nullopt;
+  }
+  IndexedImage image;
+  std::string reason;
+  const bool read = ReadPng(png, info, file.get(), &image, &reason);
+  png_destroy_read_struct(&png, &info, nullptr);
+  if (!read) {
+    SetError(error, path + ": not a readable PNG (" + errors.message + ")");
+    return std::nullopt;
+  }
+  if (!reason.empty()) {
+    SetError(error, path + ": " + reason);
+    return std::nullopt;
+  }
+  return image;
+}
+
+bool WriteIndexedPng(const std::string& path, int width, int height, const uint8_t* pixels,
+                     const std::array<uint8_t, 768>& palette_rgb8, std::string* error) {
+  if (width <= 0 || height <= 0 || pixels == nullptr) {
+    SetError(error, path + ": no picture to write");
+    return false;
+  }
+  File file(std::fopen(path.c_str(), "wb"));
+  if (!file) {
+    SetError(error, path + ": " + std::strerror(errno));
+    return false;
+  }
+  PngErrors errors;
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, &errors, OnPngError, OnPngWarning);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (info == nullptr) {
+    png_destroy_write_struct(&png, nullptr);
+    SetError(error, path + ": out of memory");
+    return false;
+  }
+  const bool written = WritePng(png, info, file.get(), width, height, pixels, palette_rgb8);
+  png_destroy_write_struct(&png, &info);
+  std::string reason = written ? "" : errors.message;
+  if (std::fclose(file.release()) != 0 && reason.empty()) reason = std::strerror(errno);
+  if (!reason.empty()) {
+    std::remove(path.c_str());  // no half-written picture is left behind
+    SetError(error, path + ": " + reason);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace palomire

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// 8-bit indexed PNG files: the frames palomire-record writes and palomire-make reads.
+namespace palomire {
+
+struct IndexedImage {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> pixels;         // width x height palette indices, row by row
+  std::array<uint8_t, 768> palette{};  // 8-bit red, green, blue; entries the file lacks are 0
+  int palette_entries = 0;             // entries the file's palette holds
+};
+
+// Reads an 8-bit indexed PNG. Any other kind of PNG, a broken or unreadable
+// file gives nullopt and a one-line reason in `error` (when not null).
+std::optional<IndexedImage> ReadIndexedPng(const std::string& path, std::string* error);
+
+// Writes width x height indices with a 256-entry palette as an 8-bit indexed
+// PNG. False, with a one-line reason in `error` (when not null), on failure.
+bool WriteIndexedPng(const std::string& path, int width, int height, const uint8_t* pixels,
+                     const std::array<uint8_t, 768>& palette_rgb8, std::string* error);
+
+}  // namespace palomire

@@ -1,0 +1,281 @@
+// Chunk data from the encoders, decoded by the player's own decoders.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <random>
+
+#include "decode/byte_delta_chunk.h"
+#include "decode/byte_run_chunk.h"
+#include "decode/palette_chunk.h"
+#include "decode/word_delta_chunk.h"
+#include "encode/chunk_encoders.h"
+#include "encode_test_util.h"
+
+namespace palomire::encode_test {
+namespace {
+
+struct PictureCase {
+  const char* name;
+  std::function<Bytes(int height, std::mt19937& rng)> make;
+};
+
+const PictureCase kPictures[] = {
+    {"flat", [](int h, std::mt19937&) { return FlatPicture(h, 7); }},
+    {"noise", [](int h, std::mt19937& rng) { return NoisePicture(h, rng); }},
+    {"stripes of 1", [](int h, std::mt19937&) { return StripePicture(h, 1, 2); }},
+    {"stripes of 2", [](int h, std::mt19937&) { return StripePicture(h, 2, 3); }},
+    {"stripes of 3", [](int h, std::mt19937&) { return StripePicture(h, 3, 2); }},
+    {"stripes of 130", [](int h, std::mt19937&) { return StripePicture(h, 130, 4); }},
+    {"few colours",
+     [](int h, std::mt19937& rng) {
+       Bytes p = NoisePicture(h, rng);
+       for (uint8_t& v : p) v %= 3;  // short runs of every length mixed with literals
+       return p;
+     }},
+};
+
+TEST(ByteRunRoundTrip, EveryPictureKindAtBothHeights) {
+  std::mt19937 rng(1);
+  for (const PictureCase& c : kPictures) {
+    for (int height : {200, 400}) {
+      SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(height) + " lines");
+      const Bytes pixels = c.make(height, rng);
+      const Bytes data = EncodeByteRun(pixels);
+      EXPECT_EQ(ByteRunShapeProblem(data, height), "");
+      DecodedPicture decoded(Bytes(pixels.size(), 0xEE));  // every pixel must be written
+      DecodeByteRunData(data, height, decoded.frames());
+      EXPECT_EQ(decoded.pixels(), pixels);
+    }
+  }
+}
+
+TEST(ByteRunRoundTrip, NoiseAt400LinesNeedsMoreThan64000Bytes) {
+  std::mt19937 rng(2);
+  const Bytes pixels = NoisePicture(400, rng);
+  const Bytes data = EncodeByteRun(pixels);
+  EXPECT_GT(data.size(), 64000u);
+  DecodedPicture decoded(Bytes(pixels.size(), 0));
+  DecodeByteRunData(data, 400, decoded.frames());
+  EXPECT_EQ(decoded.pixels(), pixels);
+}
+
+TEST(ByteRunEncoding, RunsOfThreeOrMoreBecomeRuns) {
+  // A flat row is three runs (127, 127, 66): 7 bytes a row.
+  EXPECT_EQ(EncodeByteRun(FlatPicture(200, 1)).size(), 200u * 7);
+  // No two neighbours equal: literals of 128, 128, 64.
+  EXPECT_EQ(EncodeByteRun(StripePicture(200, 1, 2)).size(), 200u * (1 + 3 + 320));
+}
+
+// Changes to a picture: what the delta encoders must carry.
+struct Change {
+  const char* name;
+  std::function<void(Bytes& picture, int height, std::mt19937& rng)> apply;
+};
+
+void SetPixel(Bytes& p, int line, int x, uint8_t v) {
+  p[size_t(line) * 320 + x] = v;
+}
+
+const Change kChanges[] = {
+    {"none", [](Bytes&, int, std::mt19937&) {}},
+    {"a few pixels",
+     [](Bytes& p, int, std::mt19937& rng) {
+       for (int i = 0; i < 5; ++i) p[rng() % p.size()] ^= 0x55;
+     }},
+    {"everything", [](Bytes& p, int h, std::mt19937& rng) { p = NoisePicture(h, rng); }},
+    {"rectangles",
+     [](Bytes& p, int h, std::mt19937& rng) {
+       for (int r = 0; r < 4; ++r) {
+         const int x0 = int(rng() % 300), y0 = int(rng() % (h - 20));
+         const uint8_t v = uint8_t(rng());
+         for (int y = y0; y < y0 + 20; ++y)
+           for (int x = x0; x < x0 + 20; ++x) SetPixel(p, y, x, v);
+       }
+     }},
+    {"first and last pixel of each line",
+     [](Bytes& p, int h, std::mt19937&) {
+       for (int y = 0; y < h; ++y) {
+         SetPixel(p, y, 0, uint8_t(~p[size_t(y) * 320]));
+         SetPixel(p, y, 319, uint8_t(~p[size_t(y) * 320 + 319]));
+       }
+     }},
+    {"only past pixel 255",
+     [](Bytes& p, int, std::mt19937& rng) {
+       for (int x = 256; x < 320; x += 3) SetPixel(p, 10, x, uint8_t(rng()));
+       SetPixel(p, 11, 319, uint8_t(p[11 * 320 + 319] + 1));
+       SetPixel(p, 12, 300, uint8_t(p[12 * 320 + 300] + 1));
+     }},
+    {"odd pixel of a pair",
+     [](Bytes& p, int, std::mt19937&) {
+       SetPixel(p, 3, 1, uint8_t(p[3 * 320 + 1] + 1));
+       SetPixel(p, 3, 318, uint8_t(p[3 * 320 + 318] + 1));
+     }},
+    {"last lines of each frame buffer",
+     [](Bytes& p, int h, std::mt19937&) {
+       for (int y : {199, h - 1}) SetPixel(p, y, 100, uint8_t(p[size_t(y) * 320 + 100] + 1));
+     }},
+    {"lines 150 to 249",
+     [](Bytes& p, int h, std::mt19937& rng) {
+       for (int y = 150; y < std::min(h, 250); ++y)
+         for (int x = 0; x < 320; x += 1 + int(rng() % 4)) SetPixel(p, y, x, uint8_t(rng()));
+     }},
+    {"long runs and gaps",
+     [](Bytes& p, int h, std::mt19937& rng) {
+       for (int y = 0; y < h; y += 2) {
+         const int x0 = int(rng() % 160), n = int(rng() % 160);
+         const uint8_t v = uint8_t(rng());
+         for (int x = x0; x < x0 + n; ++x) SetPixel(p, y, x, x % 7 == 0 ? uint8_t(x) : v);
+       }
+     }},
+    {"alternating pairs",
+     [](Bytes& p, int, std::mt19937&) {
+       for (int x = 0; x < 320; ++x) SetPixel(p, 42, x, x % 2 ? 9 : 4);
+     }},
+};
+
+struct DeltaKind {
+  const char* name;
+  Bytes (*encode)(std::span<const uint8_t>, std::span<const uint8_t>);
+  void (*decode)(std::span<const uint8_t>, FrameBuffers);
+  std::string (*shape)(const Bytes&);
+};
+
+const DeltaKind kDeltaKinds[] = {
+    {"DELTA_FLI", EncodeByteDelta, DecodeByteDeltaData, ByteDeltaShapeProblem},
+    {"DELTA_FLC", EncodeWordDelta, DecodeWordDeltaData, WordDeltaShapeProblem},
+};
+
+TEST(DeltaRoundTrip, EveryChangeBothKindsBothHeights) {
+  for (const DeltaKind& kind : kDeltaKinds) {
+    for (int height : {200, 400}) {
+      for (const Change& change : kChanges) {
+        SCOPED_TRACE(std::string(kind.name) + ", " + std::to_string(height) + " lines, " +
+                     change.name);
+        std::mt19937 rng(3);
+        const Bytes before = NoisePicture(height, rng);
+        Bytes after = before;
+        change.apply(after, height, rng);
+        const Bytes data = kind.encode(before, after);
+        EXPECT_EQ(data.empty(), after == before);
+        if (!data.empty()) {
+          EXPECT_EQ(kind.shape(data), "");
+        }
+        DecodedPicture decoded(before);
+        kind.decode(data, decoded.frames());
+        EXPECT_EQ(decoded.pixels(), after);
+      }
+    }
+  }
+}
+
+// A sequence of frames each built on the last, small and large changes mixed,
+// on pictures that have runs (so fills and copies both occur).
+TEST(DeltaRoundTrip, RandomSequences) {
+  for (const DeltaKind& kind : kDeltaKinds) {
+    for (int height : {200, 400}) {
+      SCOPED_TRACE(std::string(kind.name) + ", " + std::to_string(height) + " lines");
+      std::mt19937 rng{uint32_t(height)};
+      Bytes picture = StripePicture(height, 5, 4);
+      DecodedPicture decoded(picture);
+      for (int step = 0; step < 30; ++step) {
+        Bytes next = picture;
+        kChanges[1 + rng() % (std::size(kChanges) - 1)].apply(next, height, rng);
+        const Bytes data = kind.encode(picture, next);
+        ASSERT_EQ(data.empty(), next == picture) << "step " << step;
+        if (!data.empty()) {
+          ASSERT_EQ(kind.shape(data), "") << "step " << step;
+        }
+        kind.decode(data, decoded.frames());
+        ASSERT_EQ(decoded.pixels(), next) << "step " << step;
+        picture = next;
+      }
+    }
+  }
+}
+
+TEST(ByteDeltaEncoding, CoversOnlyTheChangedLines) {
+  std::mt19937 rng(4);
+  const Bytes before = NoisePicture(200, rng);
+  Bytes after = before;
+  SetPixel(after, 17, 5, uint8_t(after[17 * 320 + 5] + 1));
+  SetPixel(after, 20, 5, uint8_t(after[20 * 320 + 5] + 1));
+  const Bytes data = EncodeByteDelta(before, after);
+  EXPECT_EQ(U16(data, 0), 17);  // first line
+  EXPECT_EQ(U16(data, 2), 4);   // lines 17 to 20
+}
+
+TEST(WordDeltaEncoding, SkipsUnchangedLinesAndCountsOnlyPacketLines) {
+  std::mt19937 rng(5);
+  const Bytes before = NoisePicture(400, rng);
+  Bytes after = before;
+  SetPixel(after, 150, 5, uint8_t(after[150 * 320 + 5] + 1));
+  SetPixel(after, 250, 5, uint8_t(after[250 * 320 + 5] + 1));
+  const Bytes data = EncodeWordDelta(before, after);
+  EXPECT_EQ(U16(data, 0), 2);              // two packet lines
+  EXPECT_EQ(U16(data, 2), 0x10000 - 150);  // skip lines 0 to 149
+}
+
+TEST(PaletteRoundTrip, ChangedEntriesOnTopOfTheOldTable) {
+  std::mt19937 rng(6);
+  for (int shift : {0, 2}) {
+    for (int changed : {0, 1, 2, 37, 255, 256}) {
+      SCOPED_TRACE("shift " + std::to_string(shift) + ", " + std::to_string(changed) +
+                   " entries changed");
+      std::array<uint8_t, 768> old_values, new_values;
+      const unsigned top = shift == 0 ? 64 : 256;
+      for (uint8_t& v : old_values) v = uint8_t(rng() % top);
+      new_values = old_values;
+      std::vector<int> entries(256);
+      for (int i = 0; i < 256; ++i) entries[i] = i;
+      std::shuffle(entries.begin(), entries.end(), rng);
+      for (int i = 0; i < changed; ++i) {
+        new_values[3 * entries[i] + rng() % 3] ^= uint8_t(1 + rng() % (top - 1));
+      }
+      const Bytes data = EncodeColorData(new_values, &old_values);
+      // The table holds what the file gives, as the decoder shifts it.
+      std::array<uint8_t, 768> table, expected;
+      for (int i = 0; i < 768; ++i) {
+        table[i] = uint8_t(old_values[i] >> shift);
+        expected[i] = uint8_t(new_values[i] >> shift);
+      }
+      DecodeColorData(data, shift, table);
+      EXPECT_EQ(table, expected);
+      if (changed == 0) {
+        EXPECT_EQ(data, Bytes({0, 0}));  // no packets
+      }
+    }
+  }
+}
+
+TEST(PaletteEncoding, FirstPaletteIsOnePacketOfAllEntries) {
+  std::array<uint8_t, 768> values;
+  for (int i = 0; i < 768; ++i) values[i] = uint8_t(i % 64);
+  const Bytes data = EncodeColorData(values, nullptr);
+  ASSERT_EQ(data.size(), 2u + 2 + 768);
+  EXPECT_EQ(U16(data, 0), 1);  // one packet
+  EXPECT_EQ(data[2], 0);       // skip 0
+  EXPECT_EQ(data[3], 0);       // 0 stands for 256 colours
+  std::array<uint8_t, 768> table{};
+  DecodeColorData(data, 0, table);
+  EXPECT_EQ(table, values);
+}
+
+TEST(PaletteEncoding, SkipsCountFromTheEndOfTheLastPacket) {
+  std::array<uint8_t, 768> old_values{}, new_values{};
+  new_values[3 * 0] = 1;
+  new_values[3 * 1] = 1;
+  new_values[3 * 16 + 2] = 1;
+  new_values[3 * 255] = 1;
+  const Bytes data = EncodeColorData(new_values, &old_values);
+  EXPECT_EQ(U16(data, 0), 3);
+  EXPECT_EQ(data[2], 0);  // entries 0-1
+  EXPECT_EQ(data[3], 2);
+  EXPECT_EQ(data[10], 14);  // entry 16: 14 after entry 2
+  EXPECT_EQ(data[11], 1);
+  EXPECT_EQ(data[15], 238);  // entry 255: 238 after entry 17
+}
+
+}  // namespace
+}  // namespace palomire::encode_test

@@ -1,0 +1,206 @@
+#include "encode_test_util.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "decode/byte_delta_chunk.h"
+#include "decode/byte_run_chunk.h"
+#include "decode/palette_chunk.h"
+#include "decode/word_delta_chunk.h"
+
+namespace palomire::encode_test {
+
+Bytes FlatPicture(int height, uint8_t value) {
+  return Bytes(size_t(320) * height, value);
+}
+
+Bytes NoisePicture(int height, std::mt19937& rng) {
+  Bytes pixels(size_t(320) * height);
+  for (uint8_t& p : pixels) p = uint8_t(rng());
+  return pixels;
+}
+
+Bytes StripePicture(int height, int width, int colours) {
+  Bytes pixels(size_t(320) * height);
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t((i % 320) / width % colours);
+  return pixels;
+}
+
+DecodedPicture::DecodedPicture(std::span<const uint8_t> pixels)
+    : first_(pixels.begin(), pixels.begin() + kFrameBufferBytes) {
+  if (pixels.size() > kFrameBufferBytes)
+    second_.assign(pixels.begin() + kFrameBufferBytes, pixels.end());
+}
+
+FrameBuffers DecodedPicture::frames() {
+  return {first_.data(), second_.empty() ? nullptr : second_.data()};
+}
+
+Bytes DecodedPicture::pixels() const {
+  Bytes all = first_;
+  all.insert(all.end(), second_.begin(), second_.end());
+  return all;
+}
+
+PlayedFlic PlayFlic(const Bytes& file) {
+  PlayedFlic played;
+  auto fail = [&](const std::string& problem) {
+    played.problem = problem;
+    return played;
+  };
+  if (file.size() < 128) return fail("shorter than the header");
+  if (U32(file, 0) != file.size()) return fail("file size field differs from the size");
+  const int height = U16(file, 10);
+  if (height != 200 && height != 400) return fail("bad height");
+  DecodedPicture picture(Bytes(size_t(320) * height, 0));
+  std::array<uint8_t, 768> palette{};
+
+  size_t at = U32(file, 80);
+  while (at < file.size()) {
+    if (at + 16 > file.size()) return fail("frame header cut off");
+    const size_t frame_end = at + U32(file, at);
+    if (U16(file, at + 4) != 0xF1FA) return fail("frame type");
+    if (frame_end > file.size()) return fail("frame size past the end of the file");
+    const int chunks = U16(file, at + 6);
+    PlayedFrame frame;
+    at += 16;
+    for (int c = 0; c < chunks; ++c) {
+      if (at + 6 > frame_end) return fail("chunk header outside its frame");
+      const uint32_t size = U32(file, at);
+      const uint16_t type = U16(file, at + 4);
+      if (size < 6 || size % 2 != 0) return fail("chunk size odd or below 6");
+      if (at + size > frame_end) return fail("chunk outside its frame");
+      const std::span<const uint8_t> data(file.data() + at + 6, size - 6);
+      switch (type) {
+        case 4:
+          DecodeColorData(data, 2, palette);
+          break;
+        case 11:
+          DecodeColorData(data, 0, palette);
+          break;
+        case 15:
+          DecodeByteRunData(data, height, picture.frames());
+          break;
+        case 12:
+          DecodeByteDeltaData(data, picture.frames());
+          break;
+        case 7:
+          DecodeWordDeltaData(data, picture.frames());
+          break;
+        case 16: {
+          if (data.size() < size_t(320) * height) return fail("FLI_COPY too short");
+          picture = DecodedPicture(data.first(size_t(320) * height));
+          break;
+        }
+        default:
+          return fail("unexpected chunk type " + std::to_string(type));
+      }
+      frame.chunk_types.push_back(type);
+      at += size;
+    }
+    if (at != frame_end) return fail("frame size differs from its chunks' sizes");
+    frame.pixels = picture.pixels();
+    frame.palette = palette;
+    played.frames.push_back(std::move(frame));
+  }
+  return played;
+}
+
+namespace {
+
+// Reads bytes and reports the first read past the end.
+struct Cursor {
+  const Bytes& data;
+  size_t at = 0;
+  bool past_end = false;
+  uint8_t U8() {
+    if (at >= data.size()) {
+      past_end = true;
+      return 0;
+    }
+    return data[at++];
+  }
+  uint16_t U16() { return uint16_t(U8() | U8() << 8); }
+  void Skip(size_t n) {
+    if (n > data.size() - std::min(at, data.size())) past_end = true;
+    at += n;
+  }
+};
+
+std::string Where(int line, const char* what) {
+  return "line " + std::to_string(line) + ": " + what;
+}
+
+}  // namespace
+
+std::string ByteRunShapeProblem(const Bytes& data, int height) {
+  Cursor in{data};
+  for (int line = 0; line < height; ++line) {
+    const int packets = in.U8();
+    size_t x = 0;
+    for (int p = 0; p < packets; ++p) {
+      const int8_t count = int8_t(in.U8());
+      if (count > 0) {
+        in.Skip(1);
+        x += size_t(count);
+      } else {
+        if (count == 0) return Where(line, "literal of no pixels");
+        in.Skip(size_t(-count));
+        x += size_t(-count);
+      }
+      if (x > 320) return Where(line, "packet past the row's end");
+    }
+    if (x != 320) return Where(line, "row not covered whole");
+  }
+  if (in.past_end) return "data end inside a line";
+  return in.at != data.size() ? "bytes left after the last line" : "";
+}
+
+std::string ByteDeltaShapeProblem(const Bytes& data) {
+  Cursor in{data};
+  const int first = in.U16();
+  const int lines = in.U16();
+  for (int line = first; line < first + lines; ++line) {
+    const int packets = in.U8();
+    size_t x = 0;
+    for (int p = 0; p < packets; ++p) {
+      x += in.U8();
+      const int8_t size = int8_t(in.U8());
+      if (size == 0) return Where(line, "packet of size 0");
+      in.Skip(size > 0 ? size_t(size) : 1);
+      x += size_t(size > 0 ? size : -size);
+      if (x > 320) return Where(line, "packet past the row's end");
+    }
+  }
+  if (in.past_end) return "data end inside a line";
+  return in.at != data.size() ? "bytes left after the last line" : "";
+}
+
+std::string WordDeltaShapeProblem(const Bytes& data) {
+  Cursor in{data};
+  int lines = in.U16();
+  int line = 0;
+  while (lines > 0 && !in.past_end) {
+    const uint16_t word = in.U16();
+    if ((word & 0xC000) == 0xC000) {
+      line += 0x10000 - word;
+      continue;
+    }
+    if ((word & 0x8000) != 0) continue;
+    --lines;
+    size_t x = 0;
+    for (int p = 0; p < word; ++p) {
+      x += in.U8();
+      const int8_t count = int8_t(in.U8());
+      if (count == 0) return Where(line, "packet whose count byte is 0");
+      in.Skip(count > 0 ? 2 * size_t(count) : 2);
+      x += 2 * size_t(count > 0 ? count : -count);
+      if (x > 320) return Where(line, "packet past the row's end");
+    }
+    ++line;
+  }
+  if (in.past_end) return "data end inside a line";
+  return in.at != data.size() ? "bytes left after the last line" : "";
+}
+
+}  // namespace palomire::encode_test

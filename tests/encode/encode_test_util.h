@@ -1,0 +1,86 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <random>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "display/frame_buffers.h"
+
+namespace palomire::encode_test {
+
+using Bytes = std::vector<uint8_t>;
+
+// Pictures of 320 x height pixels.
+Bytes FlatPicture(int height, uint8_t value);
+Bytes NoisePicture(int height, std::mt19937& rng);
+// Vertical stripes `width` pixels wide, cycling through `colours` values.
+Bytes StripePicture(int height, int width, int colours);
+
+// A picture in frame buffers of their own, as the player holds it: 200 rows in
+// FrameBuffer1 and, for 400 lines, 200 more in FrameBuffer2.
+class DecodedPicture {
+ public:
+  explicit DecodedPicture(std::span<const uint8_t> pixels);
+  FrameBuffers frames();
+  Bytes pixels() const;
+
+ private:
+  Bytes first_;
+  Bytes second_;
+};
+
+// A FLIC file played at the chunk level with the project's decoders: every
+// frame in the file, the ring frame included, with the picture and the
+// palette (6-bit values) after it.
+struct PlayedFrame {
+  Bytes pixels;
+  std::array<uint8_t, 768> palette{};
+  std::vector<uint16_t> chunk_types;
+};
+struct PlayedFlic {
+  std::string problem;  // what is wrong with the container, empty when nothing is
+  std::vector<PlayedFrame> frames;
+};
+PlayedFlic PlayFlic(const Bytes& file);
+
+// Packet layouts that the project's decoders would accept but that other
+// readers may not: a packet reaching past the row's end, a row not covered
+// whole by BYTE_RUN, a DELTA_FLC packet whose count byte is 0, a DELTA_FLI
+// packet of size 0. Empty when the data keep to the strict layout.
+std::string ByteRunShapeProblem(const Bytes& data, int height);
+std::string ByteDeltaShapeProblem(const Bytes& data);
+std::string WordDeltaShapeProblem(const Bytes& data);
+
+inline uint16_t U16(const Bytes& b, size_t at) {
+  return uint16_t(b[at] | b[at + 1] << 8);
+}
+inline uint32_t U32(const Bytes& b, size_t at) {
+  return U16(b, at) | uint32_t(U16(b, at + 2)) << 16;
+}
+
+}  // namespace palomire::encode_test
+
+namespace palomire::encode_test {
+
+// A fresh directory, removed with everything in it.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+  std::vector<std::string> Names() const;  // the entries, sorted
+
+ private:
+  std::string dir_;
+};
+
+// Writes a PNG of any colour type and bit depth, its pixels all index or
+// sample 1; an indexed one gets a 16-entry palette. False on failure.
+bool WriteAnyPng(const std::string& path, int width, int height, int colour_type, int bit_depth);
+
+}  // namespace palomire::encode_test

@@ -1,0 +1,91 @@
+// Reading and writing 8-bit indexed PNG files.
+
+#include "host/png_io.h"
+
+#include <png.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+
+#include "encode_test_util.h"
+
+namespace palomire::encode_test {
+namespace {
+
+TEST(IndexedPng, WrittenPictureReadsBackExactly) {
+  TempDir dir;
+  std::mt19937 rng(8);
+  const Bytes pixels = NoisePicture(400, rng);
+  std::array<uint8_t, 768> palette;
+  for (uint8_t& v : palette) v = uint8_t(rng());
+  std::string error;
+  ASSERT_TRUE(WriteIndexedPng(dir.path("a.png"), 320, 400, pixels.data(), palette, &error))
+      << error;
+
+  const std::optional<IndexedImage> image = ReadIndexedPng(dir.path("a.png"), &error);
+  ASSERT_TRUE(image) << error;
+  EXPECT_EQ(image->width, 320);
+  EXPECT_EQ(image->height, 400);
+  EXPECT_EQ(image->palette_entries, 256);
+  EXPECT_EQ(image->pixels, pixels);
+  EXPECT_EQ(image->palette, palette);
+}
+
+TEST(IndexedPng, ShortPaletteLeavesTheOtherEntriesBlack) {
+  TempDir dir;
+  ASSERT_TRUE(WriteAnyPng(dir.path("p.png"), 320, 200, PNG_COLOR_TYPE_PALETTE, 8));
+  const std::optional<IndexedImage> image = ReadIndexedPng(dir.path("p.png"), nullptr);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->palette_entries, 16);
+  EXPECT_EQ(image->palette, (std::array<uint8_t, 768>{}));
+  EXPECT_EQ(image->pixels, Bytes(64000, 1));
+}
+
+TEST(IndexedPng, RefusesEverythingElseWithAReason) {
+  TempDir dir;
+  ASSERT_TRUE(WriteAnyPng(dir.path("rgb.png"), 8, 8, PNG_COLOR_TYPE_RGB, 8));
+  ASSERT_TRUE(WriteAnyPng(dir.path("grey.png"), 8, 8, PNG_COLOR_TYPE_GRAY, 8));
+  ASSERT_TRUE(WriteAnyPng(dir.path("rgba.png"), 8, 8, PNG_COLOR_TYPE_RGB_ALPHA, 8));
+  ASSERT_TRUE(WriteAnyPng(dir.path("4bit.png"), 8, 8, PNG_COLOR_TYPE_PALETTE, 4));
+  ASSERT_TRUE(WriteAnyPng(dir.path("good.png"), 320, 200, PNG_COLOR_TYPE_PALETTE, 8));
+  std::ifstream good(dir.path("good.png"), std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(good)), {});
+  std::ofstream(dir.path("cut.png"), std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+  std::ofstream(dir.path("text.png")) << "not a picture\n";
+  std::string flipped = bytes;
+  flipped[45] ^= 0xFF;  // inside the palette data: its CRC fails
+  std::ofstream(dir.path("crc.png"), std::ios::binary) << flipped;
+
+  const struct {
+    const char* file;
+    const char* reason;
+  } cases[] = {
+      {"rgb.png", "not an indexed PNG (RGB)"},
+      {"grey.png", "not an indexed PNG (greyscale)"},
+      {"rgba.png", "not an indexed PNG (RGBA)"},
+      {"4bit.png", "not an 8-bit indexed PNG (4 bits per pixel)"},
+      {"cut.png", "not a readable PNG"},
+      {"text.png", "not a readable PNG"},
+      {"crc.png", "not a readable PNG"},
+      {"missing.png", "No such file"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(ReadIndexedPng(dir.path(c.file), &error)) << c.file;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << c.file << ": " << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << c.file;
+  }
+}
+
+TEST(IndexedPng, WriteFailureIsReported) {
+  std::string error;
+  const std::array<uint8_t, 768> palette{};
+  const Bytes pixels(64000);
+  EXPECT_FALSE(WriteIndexedPng("/nonexistent-dir/a.png", 320, 200, pixels.data(), palette, &error));
+  EXPECT_NE(error.find("/nonexistent-dir/a.png"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace palomire::encode_test
