@@ -111,6 +111,16 @@ TEST(Refused, ReadOnlyFilePlays) {
   EXPECT_EQ(Record(options).status, 0);
 }
 
+TEST(Refused, AFileNameWithSpacesIsOneArgument) {
+  TempFile file(BlackFrames(1, 1, 1).Build(), "my animation.flc");
+  RecorderOptions options;
+  options.args = {file.path(), "5"};
+  const Recording r = Record(options);
+  EXPECT_EQ(r.status, 0);
+  ASSERT_EQ(r.Presents().size(), 1u);
+  EXPECT_EQ(r.Presents()[0].t, 5u) << "the speed is still the second argument";
+}
+
 struct MemoryCase {
   const char* name;
   uint16_t height;
@@ -137,6 +147,30 @@ INSTANTIATE_TEST_SUITE_P(Buffers, HeapOverflow,
                                            MemoryCase{"NoFrameBuffer2", 400,
                                                       256 * 1024 + 64000 + 100}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace palomire::testing
+
+namespace palomire::testing {
+namespace {
+
+int16_t ClaimsTheHardware(void*) {
+  return 0;
+}
+
+TEST(Refused, A400LineModeThatCannotBeSetEndsWithAMessage) {
+  // A driver installed earlier wins the detection but has no image to load.
+  TempFile file(BlackFrames(1, 1, 1, flic::kFlcMagic, 400).Build());
+  RecorderOptions options;
+  options.args = {file.path()};
+  Recorder recorder(options);
+  recorder.GetMachine().graphics.InstallUserDriver("Other", {&ClaimsTheHardware, nullptr});
+  EXPECT_EQ(recorder.Run(), kFatalErrorExit);
+  ASSERT_EQ(recorder.TextLines().size(), 1u);
+  EXPECT_EQ(recorder.TextLines()[0].text, "Cannot set the 320x400 video mode (graphics error -3)");
+  EXPECT_EQ(recorder.GetMachine().pit.PeriodClocks(), 65536u);
+  for (const TraceEvent& e : recorder.Events()) EXPECT_NE(e.kind, TraceEvent::kPresent);
+}
 
 }  // namespace
 }  // namespace palomire::testing
