@@ -11,7 +11,8 @@ enum class CpuModel { k8086, k8088, k80286, k80386, k80486 };
 // many code bytes the prefetch queue holds ahead of execution.
 class Cpu {
  public:
-  explicit Cpu(CpuModel model = CpuModel::k80486) : model_(model) {}
+  // FLAGS start as the model holds them: an 8086 family part reads bits 12-15 as 1.
+  explicit Cpu(CpuModel model = CpuModel::k80486) : model_(model) { LoadFlags(uint16_t(eflags_)); }
 
   CpuModel Model() const { return model_; }
 
