@@ -3,7 +3,8 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure test play play-tall samples check-asan check-tsan clean
+.PHONY: all deps configure test play play-tall samples check-asan check-tsan clean \
+	fuzz-build fuzz fuzz-ci fuzz-seeds fuzz-coverage
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -33,5 +34,37 @@ check-tsan:
 	$(MAKE) all BUILD=build-tsan CMAKE_FLAGS="-DPALOMIRE_SANITIZE=thread"
 	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) -R 'Realtime|Thread|Window'
 
+# Fuzzing (clang, libFuzzer, ASan + UBSan). `make fuzz` runs every target for
+# FUZZ_SECONDS each on FUZZ_JOBS processes; `make fuzz-ci` is the short run
+# with a fixed seed and a fixed number of runs that CI does.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 600
+FUZZ_JOBS ?= $(JOBS)
+FUZZ_TARGETS ?=
+
+fuzz-build: deps
+	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DPALOMIRE_FUZZ=ON \
+		-DPALOMIRE_SANITIZE=address >/dev/null
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target palomire_fuzzers
+
+fuzz: fuzz-build
+	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_JOBS=$(FUZZ_JOBS) \
+		fuzz/run-fuzzers.sh $(FUZZ_BUILD) long $(FUZZ_TARGETS)
+
+fuzz-ci: fuzz-build
+	fuzz/run-fuzzers.sh $(FUZZ_BUILD) ci $(FUZZ_TARGETS)
+
+# Rewrites the committed seed corpora from fuzz/make_seeds.cpp.
+fuzz-seeds: fuzz-build
+	rm -rf fuzz/seeds
+	$(FUZZ_BUILD)/fuzz/fuzz_make_seeds fuzz/seeds
+
+# Coverage of the decoders and the player reached by the corpora.
+fuzz-coverage: deps
+	@cmake -S . -B build-fuzz-cov -DCMAKE_CXX_COMPILER=clang++ -DPALOMIRE_FUZZ=ON \
+		-DCMAKE_CXX_FLAGS="-fprofile-instr-generate -fcoverage-mapping" >/dev/null
+	cmake --build build-fuzz-cov -j $(JOBS) --target palomire_fuzzers
+	fuzz/run-fuzzers.sh build-fuzz-cov coverage $(FUZZ_TARGETS)
+
 clean:
-	rm -rf build build-asan build-tsan
+	rm -rf build build-asan build-tsan $(FUZZ_BUILD) build-fuzz-cov

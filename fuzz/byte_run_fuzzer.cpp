@@ -1,0 +1,12 @@
+// libFuzzer target: BYTE_RUN chunk data through its pure decoder.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "fuzz/decoder_inputs.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  palomire::fuzz::RunByteRunInput(std::span<const uint8_t>(data, size));
+  return 0;
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <span>
+#include <string>
+
+#include "host/recorder.h"
+#include "machine/machine.h"
+#include "player/program.h"
+
+// One fuzz input for the whole player: the bytes are an animation file, played
+// on virtual time through the recorder with its speed from the file, every run
+// bounded by passes, ticks and presentations so that no file runs away.
+// Shared by the fuzz target, the hostile-file tests and the regression replay.
+namespace palomire::fuzz {
+
+constexpr uint64_t kPasses = 2;
+constexpr uint64_t kMaxTicks = 2000;
+constexpr uint64_t kMaxPresentations = 24;
+
+struct PlayOutcome {
+  int status = -1;
+  bool exit_last = false;       // the trace ends with its exit event
+  size_t memory_used = 0;       // taken from the machine's pool by the run
+  size_t display_memory = 0;    // what the frame buffers of the file's height take
+  bool timer_restored = false;  // PIT at its normal period, vector 08h given back
+  uint64_t presentations = 0;
+  std::string error_line;  // the message on the error handle, if any
+
+  // The start-up buffers and nothing else: ChunkBuffer alone when the program
+  // ended before the display set-up, with the frame buffers otherwise.
+  bool MemoryAsAtStartUp() const {
+    return memory_used == kChunkBufferBytes || memory_used == kChunkBufferBytes + display_memory;
+  }
+  bool Acceptable() const {
+    return (status == 0 || status == 1) && exit_last && timer_restored && MemoryAsAtStartUp();
+  }
+};
+
+// Writes `file` to `path` (replacing it); false when that fails.
+inline bool WriteFile(const std::string& path, std::span<const uint8_t> file) {
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (out == nullptr) return false;
+  const bool written = std::fwrite(file.data(), 1, file.size(), out) == file.size();
+  return std::fclose(out) == 0 && written;
+}
+
+// Plays the file already at `path`, whose bytes are `file`.
+inline PlayOutcome PlayFile(const std::string& path, std::span<const uint8_t> file,
+                            uint64_t max_presentations = kMaxPresentations) {
+  RecorderOptions options;
+  options.args = {path};
+  options.passes = kPasses;
+  options.max_ticks = kMaxTicks;
+  Recorder recorder(std::move(options));
+  recorder.max_presentations = max_presentations;
+  Machine& machine = recorder.GetMachine();
+  const size_t free_before = machine.dos.FreeMemory();
+  const FarProc bios_timer = machine.vectors.Get(Machine::kTimerVector);
+
+  PlayOutcome out;
+  out.status = recorder.Run();
+  out.exit_last = !recorder.Events().empty() && recorder.Events().back().kind == TraceEvent::kExit;
+  out.memory_used = free_before - machine.dos.FreeMemory();
+  const uint16_t height = file.size() >= 12 ? uint16_t(file[10] | file[11] << 8) : 0;
+  // Other heights are refused before the display set-up allocates anything.
+  out.display_memory = height == 200   ? kFrameBufferBytes
+                       : height == 400 ? 2 * kFrameBufferBytes
+                                       : 0;
+  out.timer_restored = machine.pit.PeriodClocks() == 65536 &&
+                       machine.vectors.Get(Machine::kTimerVector) == bios_timer;
+  for (const TraceEvent& e : recorder.Events()) out.presentations += e.kind == TraceEvent::kPresent;
+  for (const TextLine& line : recorder.TextLines()) {
+    if (line.handle == Dos::kStderr && out.error_line.empty()) out.error_line = line.text;
+  }
+  return out;
+}
+
+}  // namespace palomire::fuzz

@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# Runs the libFuzzer targets built in BUILD (make fuzz-build).
+#
+#   fuzz/run-fuzzers.sh BUILD long [TARGET...]
+#       Each target in turn for FUZZ_SECONDS (default 600) on FUZZ_JOBS
+#       processes (default: all cores). The corpus grows in BUILD/fuzz-corpus/T
+#       and is kept for the next run; crashes go to BUILD/fuzz-artifacts/T/.
+#   fuzz/run-fuzzers.sh BUILD ci [TARGET...]
+#       Each target once, from its seeds and saved regressions, for a fixed
+#       number of runs with a fixed seed (-seed=1), two targets at a time
+#       (FUZZ_JOBS). Fails when any target crashes.
+#   fuzz/run-fuzzers.sh BUILD coverage [TARGET...]
+#       Each target runs every input of its corpus once: seeds, regressions
+#       and FUZZ_CORPUS/T when it exists (default build-fuzz/fuzz-corpus, the
+#       corpus that long runs grew; FUZZ_CORPUS=none for the seeds alone).
+#       BUILD must be a coverage build (make fuzz-coverage). Prints the
+#       region, line and branch coverage of src/decode and src/player.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=${1:?usage: run-fuzzers.sh BUILD long|ci|coverage [TARGET...]}
+mode=${2:?usage: run-fuzzers.sh BUILD long|ci|coverage [TARGET...]}
+shift 2
+targets=("$@")
+[ ${#targets[@]} -eq 0 ] && targets=(color byte_run byte_delta word_delta player)
+
+# Fixed runs per target in CI: 10 to 45 s each on one core.
+declare -A ci_runs=(
+  [color]=2000000 [byte_run]=120000 [byte_delta]=1500000 [word_delta]=1500000 [player]=30000)
+
+# Inputs that once failed: replayed first, in every mode.
+corpus_dirs() {
+  local t=$1
+  echo "fuzz/seeds/$t"
+  [ -d "fuzz/regressions/$t" ] && echo "fuzz/regressions/$t"
+  return 0
+}
+
+run_long() {
+  local seconds=${FUZZ_SECONDS:-600} jobs=${FUZZ_JOBS:-$(nproc)} failed=0
+  for t in "${targets[@]}"; do
+    local corpus="$build/fuzz-corpus/$t" artifacts="$build/fuzz-artifacts/$t"
+    mkdir -p "$corpus" "$artifacts"
+    echo "== fuzz_$t: $seconds s on $jobs processes"
+    # shellcheck disable=SC2046
+    "$build/fuzz/fuzz_$t" "$corpus" $(corpus_dirs "$t") -fork="$jobs" -ignore_crashes=1 \
+      -max_total_time="$seconds" -artifact_prefix="$artifacts/" -print_final_stats=1 \
+      >"$build/fuzz-$t.log" 2>&1 || failed=1
+    grep -E '^#[0-9]+: cov' "$build/fuzz-$t.log" | tail -1 || true
+    if compgen -G "$artifacts/*" >/dev/null; then
+      echo "   crash inputs in $artifacts/ (log: $build/fuzz-$t.log)"
+      failed=1
+    fi
+  done
+  return $failed
+}
+
+run_ci_one() {
+  local t=$1 work="$build/fuzz-ci/$t"
+  rm -rf "$work" && mkdir -p "$work/corpus" "$work/artifacts"
+  # shellcheck disable=SC2046
+  "$build/fuzz/fuzz_$t" "$work/corpus" $(corpus_dirs "$t") -seed=1 -runs="${ci_runs[$t]}" \
+    -artifact_prefix="$work/artifacts/" -print_final_stats=1 >"$work/log" 2>&1
+}
+
+run_ci() {
+  local jobs=${FUZZ_JOBS:-2} failed=0 pids=() names=()
+  for t in "${targets[@]}"; do
+    while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+    run_ci_one "$t" &
+    pids+=($!)
+    names+=("$t")
+  done
+  for i in "${!pids[@]}"; do
+    local t=${names[$i]} log="$build/fuzz-ci/${names[$i]}/log"
+    if wait "${pids[$i]}"; then
+      echo "fuzz_$t: $(grep -E '^stat::number_of_executed_units' "$log" | awk '{print $2}') runs, no crash"
+    else
+      echo "fuzz_$t: FAILED (input in $build/fuzz-ci/$t/artifacts/)"
+      tail -40 "$log"
+      failed=1
+    fi
+  done
+  return $failed
+}
+
+run_coverage() {
+  local profiles="$build/fuzz-profiles" objects=()
+  rm -rf "$profiles" && mkdir -p "$profiles"
+  for t in "${targets[@]}"; do
+    local dirs
+    dirs=$(corpus_dirs "$t")
+    local grown="${FUZZ_CORPUS:-build-fuzz/fuzz-corpus}/$t"
+    [ -d "$grown" ] && dirs="$dirs $grown"
+    # shellcheck disable=SC2086
+    LLVM_PROFILE_FILE="$profiles/$t-%p.profraw" "$build/fuzz/fuzz_$t" -runs=0 $dirs \
+      >"$profiles/$t.log" 2>&1
+    objects+=(-object "$build/fuzz/fuzz_$t")
+  done
+  llvm-profdata merge -sparse "$profiles"/*.profraw -o "$profiles/merged.profdata"
+  llvm-cov report "${objects[@]:1}" -instr-profile="$profiles/merged.profdata" \
+    src/decode/*.cpp src/decode/*.h src/player/*.cpp
+}
+
+case "$mode" in
+  long) run_long ;;
+  ci) run_ci ;;
+  coverage) run_coverage ;;
+  *) echo "unknown mode $mode" >&2; exit 2 ;;
+esac
