@@ -1,25 +1,56 @@
 #pragma once
 
-#include <atomic>
+#include <SDL.h>
+
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "machine/machine_observer.h"
+#include "host/screen.h"
+#include "host/window_geometry.h"
+#include "machine/vga.h"
 
 namespace palomire {
 
-// The player in an SDL2 window on the real-time clock: the program runs on
-// its own thread, this one pumps events and shows the VGA at 4:3.
-class WindowHost : public MachineObserver {
- public:
-  // Runs the whole program; returns its exit status.
-  int Run(const std::vector<std::string>& args);
+class Machine;
 
-  void VideoModeSet(uint8_t mode) override;
+// The VGA in an SDL2 window: 4:3, nearest-neighbour scaling, letterboxed
+// when resized; painted on the window surface by the CPU (no GL context,
+// which would cost tens of megabytes), only where the picture changed, at
+// most once per display refresh. Keys go to the keyboard buffer, except
+// Alt+Enter and F11, which toggle full screen; closing the window stops the
+// program.
+class WindowScreen : public Screen {
+ public:
+  // Opens the window, painted black; nullptr with SDL's reason when there is
+  // no display to open it on.
+  static std::unique_ptr<WindowScreen> Open(Machine& machine, const std::string& title,
+                                            std::string* error);
+  ~WindowScreen() override;
+  WindowScreen(const WindowScreen&) = delete;
+  WindowScreen& operator=(const WindowScreen&) = delete;
+
+  void Step() override;
 
  private:
-  std::atomic<bool> graphics_wanted_{false};
+  explicit WindowScreen(Machine& machine);
+  void HandleEvent(const SDL_Event& event);
+  void ToggleFullscreen();
+  void Repaint();
+  bool ChangedRows(int& first, int& last) const;
+  void DrawRows(SDL_Surface* surface, PictureRect target, int first, int last, SDL_Rect& band);
+
+  Machine& machine_;
+  SDL_Window* window_ = nullptr;
+  std::unique_ptr<ScanoutImage> image_;
+  std::unique_ptr<ScanoutImage> shown_;  // what the window shows now
+  bool whole_ = true;                    // next repaint covers the whole window
+  uint64_t shown_changes_ = ~uint64_t{0};
+  std::chrono::steady_clock::duration refresh_period_;
+  std::chrono::steady_clock::time_point next_refresh_;
+  std::vector<int> x_map_;  // window column in the picture -> scanout column
 };
 
 }  // namespace palomire
