@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "host/recorder.h"
 #include "machine/machine.h"
@@ -28,6 +29,7 @@ struct PlayOutcome {
   bool timer_restored = false;  // PIT at its normal period, vector 08h given back
   uint64_t presentations = 0;
   std::string error_line;  // the message on the error handle, if any
+  std::vector<TraceEvent> events;
 
   // The start-up buffers and nothing else: ChunkBuffer alone when the program
   // ended before the display set-up, with the frame buffers otherwise.
@@ -64,14 +66,17 @@ inline PlayOutcome PlayFile(const std::string& path, std::span<const uint8_t> fi
   out.status = recorder.Run();
   out.exit_last = !recorder.Events().empty() && recorder.Events().back().kind == TraceEvent::kExit;
   out.memory_used = free_before - machine.dos.FreeMemory();
-  const uint16_t height = file.size() >= 12 ? uint16_t(file[10] | file[11] << 8) : 0;
+  // The header's height as the player reads it: bytes past the file's end are zero.
+  const auto header_byte = [&](size_t i) { return i < file.size() ? file[i] : uint8_t{0}; };
+  const uint16_t height = uint16_t(header_byte(10) | header_byte(11) << 8);
   // Other heights are refused before the display set-up allocates anything.
   out.display_memory = height == 200   ? kFrameBufferBytes
                        : height == 400 ? 2 * kFrameBufferBytes
                                        : 0;
   out.timer_restored = machine.pit.PeriodClocks() == 65536 &&
                        machine.vectors.Get(Machine::kTimerVector) == bios_timer;
-  for (const TraceEvent& e : recorder.Events()) out.presentations += e.kind == TraceEvent::kPresent;
+  out.events = recorder.Events();
+  for (const TraceEvent& e : out.events) out.presentations += e.kind == TraceEvent::kPresent;
   for (const TextLine& line : recorder.TextLines()) {
     if (line.handle == Dos::kStderr && out.error_line.empty()) out.error_line = line.text;
   }
