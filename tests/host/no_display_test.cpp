@@ -1,0 +1,66 @@
+// The player started with no display: what it prints where, and its status.
+#include <gtest/gtest.h>
+
+#include "host/host_test_support.h"
+
+namespace palomire::testing {
+namespace {
+
+struct Headless {
+  std::string out, err;
+  std::optional<int> status;
+};
+
+// Runs the player with neither a display nor a terminal (output to files).
+Headless RunHeadless(const TempDir& dir, std::vector<std::string> args,
+                     std::vector<std::pair<std::string, std::string>> env = {}) {
+  Child::Options options;
+  options.argv = {PALOMIRE_PLAYER_BIN};
+  options.argv.insert(options.argv.end(), args.begin(), args.end());
+  options.unset_env = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+  options.set_env = std::move(env);
+  options.stdout_path = dir.File("out");
+  options.stderr_path = dir.File("err");
+  Child child(options);
+  Headless result;
+  result.status = child.Wait();
+  result.out = ReadFile(dir.File("out"));
+  result.err = ReadFile(dir.File("err"));
+  return result;
+}
+
+TEST(NoDisplay, NowhereToShowThePictureIsOneLineAndStatus1) {
+  TempDir dir;
+  const Headless run = RunHeadless(dir, {dir.Write("a.fli", QuadrantAnimation(200))});
+  EXPECT_EQ(run.status, std::optional<int>(1));
+  EXPECT_EQ(run.out, "");
+  ASSERT_FALSE(run.err.empty());
+  EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+  EXPECT_NE(run.err.find("nowhere to show the picture"), std::string::npos) << run.err;
+}
+
+TEST(NoDisplay, UsageAndEarlyMessagesNeedNoDisplayAndClearNothing) {
+  TempDir dir;
+  const Headless usage = RunHeadless(dir, {});
+  EXPECT_EQ(usage.status, std::optional<int>(0));
+  EXPECT_NE(usage.out.find("Usage: PALOMIRE <filename> [speed (0-256)]"), std::string::npos);
+  EXPECT_EQ(usage.out.find('\x1b'), std::string::npos) << "a screen clear went to a file";
+  EXPECT_EQ(usage.err, "");
+
+  const Headless missing = RunHeadless(dir, {dir.File("missing.fli")});
+  EXPECT_EQ(missing.status, std::optional<int>(1));
+  EXPECT_EQ(missing.out + missing.err, "File not found\n");
+}
+
+TEST(NoDisplay, SdlVideoDriverVariableLetsItPlayHeadless) {
+  // With SDL's dummy driver the first frame plays and the broken second one
+  // ends it with its own message, not with "nowhere to show".
+  TempDir dir;
+  const Headless run = RunHeadless(dir, {dir.Write("a.fli", QuadrantAnimation(200, true))},
+                                   {{"SDL_VIDEODRIVER", "dummy"}});
+  EXPECT_EQ(run.status, std::optional<int>(1));
+  EXPECT_EQ(run.out + run.err, "Framehead magic\n");
+}
+
+}  // namespace
+}  // namespace palomire::testing

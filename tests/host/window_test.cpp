@@ -1,0 +1,119 @@
+// The player in a real window on a private X server: what a person sees and
+// how the window and a key end it.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <filesystem>
+#include <optional>
+
+#include "host/host_test_support.h"
+#include "host/x_display.h"
+
+namespace palomire::testing {
+namespace {
+
+struct Screenshot {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+  uint32_t At(int x, int y) const { return pixels[size_t(y) * width + x]; }
+};
+
+class WindowTest : public ::testing::Test {
+ protected:
+  // Starts the player on `file` (with more arguments) in the display and
+  // waits for its window.
+  void Start(const std::string& file, std::vector<std::string> extra = {}) {
+    ASSERT_TRUE(display_.ok()) << "Xvfb did not start";
+    Child::Options options;
+    options.argv = {PALOMIRE_PLAYER_BIN, file};
+    options.argv.insert(options.argv.end(), extra.begin(), extra.end());
+    options.set_env = {{"DISPLAY", display_.name()}};
+    options.unset_env = {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    options.stderr_path = dir_.File("stderr");
+    player_.emplace(options);
+    window_ = display_.FindWindow(std::filesystem::path(file).filename().string());
+    ASSERT_NE(window_, 0u) << "no window titled with the file name";
+  }
+
+  Screenshot Shot() {
+    Screenshot shot;
+    shot.pixels = display_.Pixels(window_, shot.width, shot.height);
+    return shot;
+  }
+
+  // Waits until the window shows `colour` at (x, y).
+  bool Shows(int x, int y, uint32_t colour) {
+    return WaitUntil([&] {
+      Screenshot shot = Shot();
+      return x < shot.width && y < shot.height && shot.At(x, y) == colour;
+    });
+  }
+
+  TempDir dir_;
+  VirtualDisplay display_;
+  std::optional<Child> player_;
+  unsigned long window_ = 0;
+};
+
+// 200 lines (FLI) and 400 lines (FLC) both fill the same 4:3 picture.
+class WindowPicture : public WindowTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(WindowPicture, ShowsTheFirstFrameAt4To3AndAKeyEndsIt) {
+  const int height = GetParam();
+  Start(dir_.Write(height == 200 ? "quadrants.fli" : "tall quadrants.flc",
+                   QuadrantAnimation(height)));
+  // 960x720 is the largest multiple of 320x240 within 85% of a 1280x1024 desktop.
+  EXPECT_EQ(display_.Size(window_), std::make_pair(960, 720));
+  ASSERT_TRUE(Shows(480, 600, kWhite)) << "the first frame never appeared";
+
+  // Each picture pixel is 3 window pixels wide and 3.6 high.
+  const Screenshot shot = Shot();
+  struct Probe {
+    int picture_x, picture_y;
+  };
+  for (Probe p : std::vector<Probe>{{0, 0}, {159, 0}, {160, 0}, {319, 99}, {10, 49}, {10, 50},
+                                    {300, 50}, {10, 51}, {0, 100}, {170, 150}, {319, 199}}) {
+    const int x = p.picture_x * 3 + 1;
+    const int y = int((p.picture_y + 0.5) * 3.6);
+    EXPECT_EQ(shot.At(x, y), QuadrantColour(p.picture_x, p.picture_y))
+        << "picture pixel (" << p.picture_x << ", " << p.picture_y << ") at window (" << x
+        << ", " << y << ")";
+  }
+  EXPECT_EQ(shot.At(0, 0), kRed);
+  EXPECT_EQ(shot.At(959, 719), kWhite);
+
+  // Made wider than 4:3, the picture stands in the middle with black beside it.
+  display_.Resize(window_, 1000, 500);
+  ASSERT_TRUE(Shows(100, 250, 0x000000)) << "no letterbox after the resize";
+  const Screenshot boxed = Shot();
+  EXPECT_EQ(boxed.At(167 + 5, 5), kRed);    // picture 666x500 from x = 167
+  EXPECT_EQ(boxed.At(832 - 5, 495), kWhite);
+  EXPECT_EQ(boxed.At(900, 250), 0x000000u);
+
+  ASSERT_TRUE(display_.TypeKey(window_, "x"));
+  EXPECT_EQ(player_->Wait(), std::optional<int>(0));
+  EXPECT_EQ(ReadFile(dir_.File("stderr")), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Heights, WindowPicture, ::testing::Values(200, 400));
+
+TEST_F(WindowTest, ClosingTheWindowEndsALongWait) {
+  // 60000 ms before the first chunk is shown: the window is still black.
+  Start(dir_.Write("slow.flc", QuadrantAnimation(400)), {"60000"});
+  ASSERT_TRUE(Shows(480, 360, 0x000000));
+  const Screenshot shot = Shot();
+  for (int y = 0; y < shot.height; y += 37) {
+    for (int x = 0; x < shot.width; x += 41) ASSERT_EQ(shot.At(x, y), 0x000000u) << x << "," << y;
+  }
+  display_.Close(window_);
+  EXPECT_EQ(player_->Wait(), std::optional<int>(0));
+}
+
+TEST_F(WindowTest, SigtermEndsItWithStatus143) {
+  Start(dir_.Write("signal.flc", QuadrantAnimation(400)), {"60000"});
+  kill(player_->pid(), SIGTERM);
+  EXPECT_EQ(player_->Wait(), std::optional<int>(143));
+}
+
+}  // namespace
+}  // namespace palomire::testing
