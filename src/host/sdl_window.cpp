@@ -48,6 +48,10 @@ WindowScreen::WindowScreen(Machine& machine)
 
 std::unique_ptr<WindowScreen> WindowScreen::Open(Machine& machine, const std::string& title,
                                                  std::string* error) {
+  // The window surface straight through the video driver (X11: shared-memory
+  // or plain images). Without this SDL backs it with a GL renderer texture,
+  // which loads the whole GL stack.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     *error = SDL_GetError();
     return nullptr;
