@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   Recorder recorder(std::get<RecorderOptions>(std::move(parsed)));
+  recorder.keep_events = false;  // the trace file has them
   const int status = recorder.Run();
   PrintTextLines(recorder.TextLines(), false);
   return status;

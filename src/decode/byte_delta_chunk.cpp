@@ -26,7 +26,7 @@ void DecodeByteDeltaData(std::span<const uint8_t> chunk_buffer, FrameBuffers fra
         const std::span<const uint8_t> pixels = data.Take(size_t(size));
         // A packet cut off by the end of the buffer ends the chunk; it is not applied.
         if (data.exhausted()) return;
-        line.Copy(x, pixels);
+        line.Copy(x, pixels, pixels.size() + data.left());
         x += pixels.size();
       } else {
         // A run; size 0 still carries its byte and writes nothing.

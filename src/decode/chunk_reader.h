@@ -16,6 +16,8 @@ class ChunkReader {
 
   bool exhausted() const { return exhausted_; }
   size_t position() const { return pos_; }
+  // Bytes not read yet.
+  size_t left() const { return data_.size() - pos_; }
 
   uint8_t U8() {
     if (!Fits(1)) return 0;

@@ -31,7 +31,7 @@ bool DecodePacketLine(ChunkReader& data, LineWriter line, uint16_t packets) {
       // alone decides where a line ends.
       const std::span<const uint8_t> pixels = data.Take(2 * size_t(count));
       if (data.exhausted()) return false;
-      line.Copy(x, pixels);
+      line.Copy(x, pixels, pixels.size() + data.left());
       x += pixels.size();
     }
   }

@@ -35,17 +35,12 @@ void PresentLinear(Machine& machine, const DisplayState& display) {
   }
 }
 
+// Per group: plane 0 through the Map Mask already set, then planes 1, 2 and 3
+// each after its Map Mask write, then plane 0 selected again for the next
+// group. The machine runs the groups' plane loops as one service.
 void CopyPlanes(Machine& machine, const uint8_t* buffer, uint16_t offset) {
   machine.Out16(Vga::kSequencerIndexPort, kMapMaskPlane0);
-  for (uint32_t g = 0; g < kGroups; ++g) {
-    const uint8_t* source = buffer + kGroupSourceBytes * g;
-    const uint32_t destination = offset + kGroupPlaneBytes * g;
-    for (uint16_t plane = 0; plane < 4; ++plane) {
-      if (plane > 0) machine.Out16(Vga::kSequencerIndexPort, uint16_t(0x0002 | (0x100 << plane)));
-      machine.vga.WriteStrided(destination, source + plane, 4, kGroupPlaneBytes);
-    }
-    machine.Out16(Vga::kSequencerIndexPort, kMapMaskPlane0);
-  }
+  machine.WritePlaneGroups(offset, buffer, kGroups, kGroupPlaneBytes);
 }
 
 void PresentPlanar(Machine& machine, const DisplayState& display) {

@@ -20,8 +20,8 @@ std::string PicturePath(const std::string& dir, uint64_t number) {
   return (std::filesystem::path(dir) / name).string();
 }
 
-std::string ToJson(const TraceEvent& e) {
-  char line[160];
+// One trace line, without its newline, into `line`.
+void ToJson(const TraceEvent& e, char (&line)[160]) {
   switch (e.kind) {
     case TraceEvent::kPresent:
       std::snprintf(line, sizeof line,
@@ -41,7 +41,6 @@ std::string ToJson(const TraceEvent& e) {
                     e.status);
       break;
   }
-  return line;
 }
 
 }  // namespace
@@ -96,11 +95,13 @@ uint64_t Recorder::Ticks() const {
 }
 
 void Recorder::Emit(const TraceEvent& event) {
+  if (!keep_events && trace_ == nullptr) return;
   std::lock_guard lock(mutex_);
-  events_.push_back(event);
+  if (keep_events) events_.push_back(event);
   if (trace_ != nullptr) {
-    const std::string line = ToJson(event);
-    std::fputs(line.c_str(), trace_);
+    char line[160];
+    ToJson(event, line);
+    std::fputs(line, trace_);
     std::fputc('\n', trace_);
   }
 }

@@ -38,6 +38,9 @@ class Recorder : public MachineObserver, public PlayerEvents {
   std::function<void(const ScanoutImage&)> on_picture;
   // Stops the run after this many presentations (0: no limit).
   uint64_t max_presentations = 0;
+  // Keeps every trace event in memory for `Events()`. Off, playback allocates
+  // nothing on the program thread, however long it runs.
+  bool keep_events = true;
 
   const std::vector<TraceEvent>& Events() const { return events_; }
   Machine& GetMachine() { return *machine_; }

@@ -4,17 +4,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <utility>
 
 #include "machine/program_end.h"
 
 namespace palomire {
 
-Dos::~Dos() {
-  for (int fd : fds_) {
-    if (fd >= 0) ::close(fd);
-  }
+Dos::~Dos() = default;
+
+BufferedFile* Dos::File(int handle) {
+  if (handle < 0 || size_t(handle) >= files_.size()) return nullptr;
+  return files_[size_t(handle)].get();
 }
 
 int Dos::Open(const std::string& name) {
@@ -25,32 +25,22 @@ int Dos::Open(const std::string& name) {
     ::close(fd);
     return -1;
   }
-  fds_.push_back(fd);
-  return int(fds_.size() - 1);
+  files_.push_back(std::make_unique<BufferedFile>(fd));
+  return int(files_.size() - 1);
 }
 
 uint32_t Dos::Read(int handle, void* dst, uint32_t count) {
-  if (handle < 0 || size_t(handle) >= fds_.size()) return 0;
-  auto* out = static_cast<uint8_t*>(dst);
-  uint32_t done = 0;
-  while (done < count) {
-    const ssize_t got = ::read(fds_[handle], out + done, count - done);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    done += uint32_t(got);
-  }
-  return done;
+  BufferedFile* file = File(handle);
+  return file != nullptr ? file->Read(static_cast<uint8_t*>(dst), count) : 0;
 }
 
 void Dos::Seek(int handle, uint32_t offset) {
-  if (handle < 0 || size_t(handle) >= fds_.size()) return;
-  ::lseek(fds_[handle], off_t(offset), SEEK_SET);
+  if (BufferedFile* file = File(handle)) file->Seek(offset);
 }
 
 uint32_t Dos::Tell(int handle) {
-  if (handle < 0 || size_t(handle) >= fds_.size()) return 0;
-  const off_t pos = ::lseek(fds_[handle], 0, SEEK_CUR);
-  return pos < 0 ? 0 : uint32_t(pos);
+  BufferedFile* file = File(handle);
+  return file != nullptr ? uint32_t(file->Tell()) : 0;
 }
 
 uint8_t* Dos::Allocate(size_t bytes) {

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "machine/buffered_file.h"
 #include "machine/far_proc.h"
 
 namespace palomire {
@@ -58,7 +59,9 @@ class Dos {
   [[noreturn]] void EndProgram(int exit_code);
 
  private:
-  std::vector<int> fds_;
+  BufferedFile* File(int handle);
+
+  std::vector<std::unique_ptr<BufferedFile>> files_;
   std::vector<std::unique_ptr<uint8_t[]>> blocks_;
   size_t free_memory_ = kDefaultFreeMemory;
   FarProc exit_proc_;

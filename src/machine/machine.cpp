@@ -35,6 +35,18 @@ void Machine::Out16(uint16_t port, uint16_t value) {
   Out8(uint16_t(port + 1), uint8_t(value >> 8));
 }
 
+void Machine::WritePlaneGroups(uint32_t offset, const uint8_t* src, uint32_t groups, size_t count) {
+  if (port_log.Enabled()) {
+    for (uint32_t g = 0; g < groups; ++g) {
+      for (uint8_t mask : {0x02, 0x04, 0x08, 0x01}) {
+        port_log.Record(Vga::kSequencerIndexPort, Vga::kSeqMapMask);
+        port_log.Record(Vga::kSequencerDataPort, mask);
+      }
+    }
+  }
+  vga.WritePlaneGroups(offset, src, groups, count);
+}
+
 uint8_t Machine::In8(uint16_t port) {
   return vga.ReadPort(port);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 #include "machine/bios.h"
@@ -34,6 +35,9 @@ class Machine {
   // I/O ports. A 16-bit write puts the low byte on `port`, the high byte on `port` + 1.
   void Out8(uint16_t port, uint8_t value);
   void Out16(uint16_t port, uint16_t value);
+  // Groups of a planar copy (see Vga::WritePlaneGroups), with their Map Mask
+  // writes to port 3C4h, 16 bits each, recorded like any others.
+  void WritePlaneGroups(uint32_t offset, const uint8_t* src, uint32_t groups, size_t count);
   uint8_t In8(uint16_t port);
 
   // HLT: returns after the next interrupt, or at once when one came since the

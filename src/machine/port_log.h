@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <utility>
@@ -19,11 +20,15 @@ class PortLog {
  public:
   void Enable(bool on) {
     std::lock_guard lock(mutex_);
-    enabled_ = on;
+    enabled_.store(on, std::memory_order_relaxed);
   }
+  bool Enabled() const { return enabled_.load(std::memory_order_relaxed); }
+  // Disabled, a write costs one load: presentations write ports hundreds of
+  // times per picture.
   void Record(uint16_t port, uint8_t value) {
+    if (!enabled_.load(std::memory_order_relaxed)) return;
     std::lock_guard lock(mutex_);
-    if (enabled_) writes_.push_back({port, value});
+    if (enabled_.load(std::memory_order_relaxed)) writes_.push_back({port, value});
   }
   std::vector<PortWrite> Take() {
     std::lock_guard lock(mutex_);
@@ -32,7 +37,7 @@ class PortLog {
 
  private:
   std::mutex mutex_;
-  bool enabled_ = false;
+  std::atomic<bool> enabled_{false};
   std::vector<PortWrite> writes_;
 };
 

@@ -95,6 +95,11 @@ void Vga::WriteBytes(uint32_t offset, const uint8_t* src, size_t count) {
 
 void Vga::WriteStrided(uint32_t offset, const uint8_t* src, size_t stride, size_t count) {
   std::lock_guard lock(mutex_);
+  WriteStridedLocked(offset, src, stride, count);
+  Touch();
+}
+
+void Vga::WriteStridedLocked(uint32_t offset, const uint8_t* src, size_t stride, size_t count) {
   offset &= kSegmentMask;
   const uint8_t mask = seq_[kSeqMapMask] & 0x0F;
   const bool unchained = !(seq_[kSeqMemoryMode] & 0x08);
@@ -105,6 +110,34 @@ void Vga::WriteStrided(uint32_t offset, const uint8_t* src, size_t stride, size_
     for (size_t i = 0; i < count; ++i) dst[4 * i] = src[stride * i];
   } else {
     for (size_t i = 0; i < count; ++i) WriteByteLocked(offset + uint32_t(i), src[stride * i]);
+  }
+}
+
+// Unchained with plane 0 selected, the four plane writes of a group put
+// source byte k at plane k mod 4, offset + k div 4: index 4 * offset + k of the
+// interleaved store. Consecutive groups continue where the last one ended, so
+// all of them together are one block copy.
+void Vga::WritePlaneGroups(uint32_t offset, const uint8_t* src, uint32_t groups, size_t count) {
+  std::lock_guard lock(mutex_);
+  offset &= kSegmentMask;
+  const bool unchained = !(seq_[kSeqMemoryMode] & 0x08);
+  const size_t plane_bytes = size_t{groups} * count;
+  if (unchained && (seq_[kSeqMapMask] & 0x0F) == 0x01 && offset + plane_bytes <= kPlaneBytes) {
+    std::memcpy(&memory_[4 * size_t{offset}], src, 4 * plane_bytes);
+  } else {
+    for (uint32_t g = 0; g < groups; ++g) {
+      const uint32_t group_offset = offset + uint32_t(g * count);
+      const uint8_t* group_src = src + 4 * g * count;
+      for (int plane = 0; plane < 4; ++plane) {
+        if (plane > 0) seq_[kSeqMapMask] = uint8_t(1u << plane);
+        WriteStridedLocked(group_offset, group_src + plane, 4, count);
+      }
+      seq_[kSeqMapMask] = 0x01;
+    }
+  }
+  if (groups > 0) {
+    seq_index_ = kSeqMapMask;
+    seq_[kSeqMapMask] = 0x01;
   }
   Touch();
 }

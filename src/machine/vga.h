@@ -58,6 +58,14 @@ class Vga {
   void WriteBytes(uint32_t offset, const uint8_t* src, size_t count);
   // `count` byte writes at consecutive addresses, taking every `stride`-th source byte.
   void WriteStrided(uint32_t offset, const uint8_t* src, size_t stride, size_t count);
+  // The loop of a planar copy as one service: `groups` groups one after
+  // another, group g writing `count` bytes to each of the four planes at plane
+  // offset `offset` + g * `count`, plane p taking every fourth byte from
+  // src + 4 * g * `count` + p. In each group plane 0 goes through the Map Mask
+  // as it stands, planes 1 to 3 are each selected first (Sequencer index 02h,
+  // mask 1 << p), and plane 0 is selected again after plane 3. The result is
+  // that of those register and memory writes one by one.
+  void WritePlaneGroups(uint32_t offset, const uint8_t* src, uint32_t groups, size_t count);
   void Write16(uint32_t offset, const uint16_t* src, size_t count);
   void Write32(uint32_t offset, const uint32_t* src, size_t count);
   uint8_t ReadPlane(int plane, uint32_t offset);
@@ -82,6 +90,7 @@ class Vga {
 
  private:
   void WriteByteLocked(uint32_t offset, uint8_t value);
+  void WriteStridedLocked(uint32_t offset, const uint8_t* src, size_t stride, size_t count);
   void Touch() { changes_.fetch_add(1, std::memory_order_release); }
 
   std::mutex mutex_;

@@ -1,0 +1,54 @@
+#include "machine/buffered_file.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace palomire {
+
+BufferedFile::BufferedFile(int fd) : fd_(fd), buffer_(std::make_unique<uint8_t[]>(kBufferBytes)) {}
+
+BufferedFile::~BufferedFile() {
+  ::close(fd_);
+}
+
+size_t BufferedFile::HostRead(uint8_t* dst, size_t count) {
+  for (;;) {
+    const ssize_t got = ::read(fd_, dst, count);
+    if (got >= 0) return size_t(got);
+    if (errno != EINTR) return 0;
+  }
+}
+
+uint32_t BufferedFile::Read(uint8_t* dst, uint32_t count) {
+  uint32_t done = 0;
+  while (done < count) {
+    if (begin_ == end_) {
+      const size_t want = count - done;
+      if (want >= kDirectReadBytes) {
+        const size_t got = HostRead(dst + done, want);
+        if (got == 0) break;
+        done += uint32_t(got);
+        continue;
+      }
+      begin_ = 0;
+      end_ = HostRead(buffer_.get(), kBufferBytes);
+      if (end_ == 0) break;
+    }
+    const size_t take = std::min<size_t>(count - done, end_ - begin_);
+    std::memcpy(dst + done, buffer_.get() + begin_, take);
+    begin_ += take;
+    done += uint32_t(take);
+  }
+  position_ += done;
+  return done;
+}
+
+void BufferedFile::Seek(uint32_t offset) {
+  begin_ = end_ = 0;
+  if (::lseek(fd_, off_t(offset), SEEK_SET) >= 0) position_ = offset;
+}
+
+}  // namespace palomire
