@@ -30,9 +30,16 @@ samples: all
 check-asan:
 	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DPALOMIRE_SANITIZE=address"
 
+# The suites labelled "threaded" (tests/CMakeLists.txt) under ThreadSanitizer,
+# the player binaries they start included. Every report, from the test
+# processes or their children, lands in build-tsan/tsan-reports and fails the run.
 check-tsan:
 	$(MAKE) all BUILD=build-tsan CMAKE_FLAGS="-DPALOMIRE_SANITIZE=thread"
-	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) -R 'Realtime|Thread|Window'
+	rm -rf build-tsan/tsan-reports && mkdir -p build-tsan/tsan-reports
+	cd build-tsan && TSAN_OPTIONS="halt_on_error=1 log_path=$(CURDIR)/build-tsan/tsan-reports/report" \
+		xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j $(JOBS) -L threaded
+	@if ls build-tsan/tsan-reports/report* >/dev/null 2>&1; then \
+		cat build-tsan/tsan-reports/report*; echo "ThreadSanitizer reports above"; exit 1; fi
 
 # Fuzzing (clang, libFuzzer, ASan + UBSan). `make fuzz` runs every target for
 # FUZZ_SECONDS each on FUZZ_JOBS processes; `make fuzz-ci` is the short run
