@@ -6,6 +6,11 @@
 
 namespace palomire {
 
+namespace {
+// Skip, size and 16 bytes: a short packet's data and what a 16-byte load reads.
+constexpr size_t kFastBytes = 2 + 16;
+}  // namespace
+
 void DecodeByteDeltaData(std::span<const uint8_t> chunk_buffer, FrameBuffers frames) {
   ChunkReader data(chunk_buffer);
   const uint32_t first_line = data.U16();
@@ -20,13 +25,26 @@ void DecodeByteDeltaData(std::span<const uint8_t> chunk_buffer, FrameBuffers fra
     const uint8_t packets = data.U8();
     size_t x = 0;
     for (int i = 0; i < packets; ++i) {
+      // Most packets are short: with their bytes in the buffer and 16 pixels
+      // of room, a copy or a fill is one 16-byte store, chosen without a branch.
+      if (const uint8_t* p = data.Peek(kFastBytes)) {
+        const size_t at = x + p[0];
+        const int8_t size = int8_t(p[1]);
+        const size_t bytes = size_t(size > 0 ? size : -size);
+        if (bytes <= 16 && line.Room(at) >= 16) {
+          line.Store16(at, size > 0 ? block::Load16(p + 2) : block::Splat(p[2]), bytes);
+          data.Skip(size > 0 ? 2 + bytes : 3);
+          x = at + bytes;
+          continue;
+        }
+      }
       x += data.U8();
       const int8_t size = data.S8();
       if (size > 0) {
         const std::span<const uint8_t> pixels = data.Take(size_t(size));
         // A packet cut off by the end of the buffer ends the chunk; it is not applied.
         if (data.exhausted()) return;
-        line.Copy(x, pixels, pixels.size() + data.left());
+        line.Copy(x, pixels);
         x += pixels.size();
       } else {
         // A run; size 0 still carries its byte and writes nothing.

@@ -25,7 +25,7 @@ void DecodeByteRunData(std::span<const uint8_t> chunk_buffer, int height, FrameB
       } else {
         const std::span<const uint8_t> pixels = data.Take(size_t(-count));
         if (data.exhausted()) return;
-        line.Copy(x, pixels, pixels.size() + data.left());
+        line.Copy(x, pixels);
         x += pixels.size();
       }
     }

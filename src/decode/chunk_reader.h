@@ -19,6 +19,14 @@ class ChunkReader {
   // Bytes not read yet.
   size_t left() const { return data_.size() - pos_; }
 
+  // For a fast path that has checked its range once: the next `count` bytes
+  // in place, or nullptr when fewer are left (the reader stays as it was);
+  // then `Skip` past what was used of them.
+  const uint8_t* Peek(size_t count) const {
+    return !exhausted_ && count <= data_.size() - pos_ ? data_.data() + pos_ : nullptr;
+  }
+  void Skip(size_t count) { pos_ += count; }  // at most what Peek gave
+
   uint8_t U8() {
     if (!Fits(1)) return 0;
     return data_[pos_++];

@@ -10,16 +10,13 @@
 
 namespace palomire {
 
-// Block copies and fills of the short lengths delta packets mostly have.
-// With 16 bytes of room at the destination (and at the source), a block of up
-// to 16 bytes is one masked 16-byte store: the bytes past the block are
-// written back as they were. No branch depends on the length, which varies
-// from packet to packet. Anything else goes to the library.
+// The short packets deltas are mostly made of, as one 16-byte store: with 16
+// bytes of room at the destination, the first n bytes of a 16-byte value are
+// stored and the rest written back as they were, so no branch depends on the
+// length, which varies from packet to packet. (Byte-run packets are written
+// back to back, where reading back what the last store wrote would stall; they
+// keep the library's block copies.)
 namespace block {
-
-// 16 bytes of FFh then 16 of 00h: the 16 bytes from [16 - n] select the first n.
-inline constexpr uint8_t kSelect[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
 struct Bytes16 {
   uint64_t lo, hi;
@@ -32,7 +29,23 @@ inline Bytes16 Load16(const uint8_t* p) {
   return v;
 }
 
-// The first n bytes of `value`, the rest of the 16 as `dst` holds them.
+// A byte, or a pair of bytes, repeated through the 16.
+inline Bytes16 Splat(uint8_t value) {
+  const uint64_t all = 0x0101010101010101ull * value;
+  return {all, all};
+}
+inline Bytes16 SplatPair(const uint8_t* pair) {
+  uint16_t word;
+  std::memcpy(&word, pair, 2);  // each 16-bit lane then holds the pair in memory order
+  const uint64_t all = 0x0001000100010001ull * word;
+  return {all, all};
+}
+
+// 16 bytes of FFh then 16 of 00h: the 16 bytes from [16 - n] select the first n.
+inline constexpr uint8_t kSelect[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
+// The first n (at most 16) bytes of `value`, the rest of the 16 as `dst` holds them.
 inline void Store16Masked(uint8_t* dst, Bytes16 value, size_t n) {
   const Bytes16 keep = Load16(dst);
   const Bytes16 take = Load16(kSelect + 16 - n);
@@ -40,36 +53,6 @@ inline void Store16Masked(uint8_t* dst, Bytes16 value, size_t n) {
   const uint64_t hi = (value.hi & take.hi) | (keep.hi & ~take.hi);
   std::memcpy(dst, &lo, 8);
   std::memcpy(dst + 8, &hi, 8);
-}
-
-// `src_room`, `dst_room`: bytes that may be read at src, written at dst.
-inline void Copy(uint8_t* dst, size_t dst_room, const uint8_t* src, size_t src_room, size_t n) {
-  if (n <= 16 && dst_room >= 16 && src_room >= 16) {
-    Store16Masked(dst, Load16(src), n);
-  } else {
-    std::memcpy(dst, src, n);
-  }
-}
-
-// `n` bytes of a pattern that repeats every two bytes (16 bytes of it given).
-inline void FillRepeating(uint8_t* dst, size_t dst_room, const uint8_t (&pattern)[16], size_t n) {
-  if (n <= 16 && dst_room >= 16) {
-    Store16Masked(dst, Load16(pattern), n);
-    return;
-  }
-  size_t i = 0;
-  for (; i + 16 <= n; i += 16) std::memcpy(dst + i, pattern, 16);
-  std::memcpy(dst + i, pattern, n - i);
-}
-
-inline void Fill(uint8_t* dst, size_t dst_room, uint8_t value, size_t n) {
-  if (n <= 16 && dst_room >= 16) {
-    uint8_t pattern[16];
-    std::memset(pattern, value, sizeof pattern);
-    Store16Masked(dst, Load16(pattern), n);
-  } else {
-    std::memset(dst, value, n);
-  }
 }
 
 }  // namespace block
@@ -86,6 +69,12 @@ class LineWriter {
   explicit LineWriter(std::span<uint8_t> to_buffer_end) : tail_(to_buffer_end) {}
 
   bool in_picture() const { return !tail_.empty(); }
+  // Pixels that can be written from x on.
+  size_t Room(size_t x) const { return x < tail_.size() ? tail_.size() - x : 0; }
+  // The first n (at most 16) bytes of `value` at x; needs Room(x) >= 16.
+  void Store16(size_t x, block::Bytes16 value, size_t n) {
+    block::Store16Masked(tail_.data() + x, value, n);
+  }
 
   void Put(size_t x, uint8_t value) {
     if (x < tail_.size()) tail_[x] = value;
@@ -93,27 +82,24 @@ class LineWriter {
   // `count` pixels of `value`, one block fill.
   void Fill(size_t x, size_t count, uint8_t value) {
     const size_t n = Clip(x, count);
-    if (n != 0) block::Fill(tail_.data() + x, tail_.size() - x, value, n);
+    if (n != 0) std::memset(tail_.data() + x, value, n);
   }
-  // The pixels in order, one block copy. `readable` bytes from the first
-  // pixel on may be read (at least the pixels).
-  void Copy(size_t x, std::span<const uint8_t> pixels, size_t readable = 0) {
+  // The pixels in order, one block copy.
+  void Copy(size_t x, std::span<const uint8_t> pixels) {
     const size_t n = Clip(x, pixels.size());
-    if (n != 0) block::Copy(tail_.data() + x, tail_.size() - x, pixels.data(), readable, n);
+    if (n != 0) std::memcpy(tail_.data() + x, pixels.data(), n);
   }
-  // `pairs` times the pixel pair (first, second), one block fill. A pair cut
+  // `pairs` times the pixel pair (first, second), in 16-bit stores. A pair cut
   // by the buffer's end keeps its first pixel.
   void FillPairs(size_t x, size_t pairs, uint8_t first, uint8_t second) {
     const size_t n = Clip(x, 2 * pairs);
     if (n == 0) return;
     uint8_t* dst = tail_.data() + x;
-    uint8_t pattern[16];  // the pair's bytes in memory order, whatever the host's
-    for (size_t i = 0; i < sizeof pattern; i += 2) {
-      pattern[i] = first;
-      pattern[i + 1] = second;
-    }
-    // An odd n (cut by the buffer's end) ends with a first pixel, as the pattern does.
-    block::FillRepeating(dst, tail_.size() - x, pattern, n);
+    const uint8_t pair[2] = {first, second};
+    uint16_t word;
+    std::memcpy(&word, pair, 2);  // the pair's bytes in memory order, whatever the host's
+    for (size_t i = 0; i + 1 < n; i += 2) std::memcpy(dst + i, &word, 2);
+    if (n % 2 != 0) dst[n - 1] = first;
   }
 
  private:

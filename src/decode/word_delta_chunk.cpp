@@ -10,10 +10,26 @@ namespace {
 
 constexpr int kLastPixel = kPictureWidth - 1;
 
+// Skip, count and 16 bytes: a short packet's data and what a 16-byte load reads.
+constexpr size_t kFastBytes = 2 + 16;
+
 // Applies one packet line's `packets` packets; false when the data ran out.
 bool DecodePacketLine(ChunkReader& data, LineWriter line, uint16_t packets) {
   size_t x = 0;
   for (uint32_t i = 0; i < packets; ++i) {
+    // Most packets are short: with their bytes in the buffer and 16 pixels of
+    // room, a copy or a fill is one 16-byte store, chosen without a branch.
+    if (const uint8_t* p = data.Peek(kFastBytes)) {
+      const size_t at = x + p[0];
+      const int8_t count = int8_t(p[1]);
+      const size_t bytes = 2 * size_t(count < 0 ? -count : count);
+      if (bytes <= 16 && line.Room(at) >= 16) {
+        line.Store16(at, count < 0 ? block::SplatPair(p + 2) : block::Load16(p + 2), bytes);
+        data.Skip(count < 0 ? 4 : 2 + bytes);
+        x = at + bytes;
+        continue;
+      }
+    }
     x += data.U8();
     const int8_t count = data.S8();
     if (count < 0) {
@@ -31,7 +47,7 @@ bool DecodePacketLine(ChunkReader& data, LineWriter line, uint16_t packets) {
       // alone decides where a line ends.
       const std::span<const uint8_t> pixels = data.Take(2 * size_t(count));
       if (data.exhausted()) return false;
-      line.Copy(x, pixels, pixels.size() + data.left());
+      line.Copy(x, pixels);
       x += pixels.size();
     }
   }
