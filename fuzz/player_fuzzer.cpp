@@ -14,8 +14,9 @@
 
 namespace {
 
-// One file per fuzzing process, rewritten for every input: in memory when
-// /dev/shm is there, in the temporary directory otherwise.
+// One file per fuzzing process, rewritten for every input and removed after
+// it (libFuzzer's child processes end without running exit handlers): in
+// memory when /dev/shm is there, in the temporary directory otherwise.
 const std::string& InputPath() {
   static const std::string path = [] {
     std::error_code error;
@@ -27,22 +28,17 @@ const std::string& InputPath() {
   return path;
 }
 
-void RemoveInput() {
-  std::remove(InputPath().c_str());
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace palomire::fuzz;
-  static const bool cleanup_registered = std::atexit(RemoveInput) == 0;
-  (void)cleanup_registered;
   const std::span<const uint8_t> file(data, size);
   if (!WriteFile(InputPath(), file)) {
     std::fprintf(stderr, "cannot write %s\n", InputPath().c_str());
     std::abort();
   }
   const PlayOutcome out = PlayFile(InputPath(), file);
+  std::remove(InputPath().c_str());
   if (!out.Acceptable()) {
     std::fprintf(stderr,
                  "bad run: status %d, exit event last %d, timer restored %d, memory used %zu "

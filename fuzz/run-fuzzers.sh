@@ -84,22 +84,29 @@ run_ci() {
   return $failed
 }
 
+# The sources each target exercises, for its coverage report.
+declare -A covered=(
+  [color]="src/decode/palette_chunk.cpp src/decode/chunk_reader.h"
+  [byte_run]="src/decode/byte_run_chunk.cpp src/decode/chunk_reader.h src/decode/frame_writer.h"
+  [byte_delta]="src/decode/byte_delta_chunk.cpp src/decode/chunk_reader.h src/decode/frame_writer.h"
+  [word_delta]="src/decode/word_delta_chunk.cpp src/decode/chunk_reader.h src/decode/frame_writer.h"
+  [player]="src/decode/*.cpp src/decode/*.h src/player/*.cpp")
+
 run_coverage() {
-  local profiles="$build/fuzz-profiles" objects=()
+  local profiles="$build/fuzz-profiles"
   rm -rf "$profiles" && mkdir -p "$profiles"
   for t in "${targets[@]}"; do
-    local dirs
+    local dirs grown="${FUZZ_CORPUS:-build-fuzz/fuzz-corpus}/$t"
     dirs=$(corpus_dirs "$t")
-    local grown="${FUZZ_CORPUS:-build-fuzz/fuzz-corpus}/$t"
     [ -d "$grown" ] && dirs="$dirs $grown"
     # shellcheck disable=SC2086
     LLVM_PROFILE_FILE="$profiles/$t-%p.profraw" "$build/fuzz/fuzz_$t" -runs=0 $dirs \
       >"$profiles/$t.log" 2>&1
-    objects+=(-object "$build/fuzz/fuzz_$t")
+    llvm-profdata merge -sparse "$profiles/$t"-*.profraw -o "$profiles/$t.profdata"
+    echo "== fuzz_$t: $(grep -oE 'seed corpus: files: [0-9]+' "$profiles/$t.log" | grep -oE '[0-9]+$') inputs"
+    # shellcheck disable=SC2086
+    llvm-cov report "$build/fuzz/fuzz_$t" -instr-profile="$profiles/$t.profdata" ${covered[$t]}
   done
-  llvm-profdata merge -sparse "$profiles"/*.profraw -o "$profiles/merged.profdata"
-  llvm-cov report "${objects[@]:1}" -instr-profile="$profiles/merged.profdata" \
-    src/decode/*.cpp src/decode/*.h src/player/*.cpp
 }
 
 case "$mode" in
