@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
 .PHONY: all deps configure test play play-tall samples check-asan check-tsan clean \
-	fuzz-build fuzz fuzz-ci fuzz-seeds fuzz-coverage
+	fuzz-build fuzz fuzz-ci fuzz-seeds fuzz-coverage bench-build bench bench-all
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -73,5 +73,25 @@ fuzz-coverage: deps
 	cmake --build build-fuzz-cov -j $(JOBS) --target palomire_fuzzers
 	fuzz/run-fuzzers.sh build-fuzz-cov coverage $(FUZZ_TARGETS)
 
+# Benchmarks, in a Release build of their own. `make bench` is the throughput
+# against ffmpeg (installed when missing); `make bench-all` adds the decoder
+# and copy timings, pacing on the real-time clock, memory and start-up.
+BENCH_BUILD ?= build-bench
+
+bench-build: deps
+	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --build $(BENCH_BUILD) -j $(JOBS)
+
+bench: bench-build
+	bench/throughput.sh $(BENCH_BUILD)
+
+bench-all: bench-build
+	$(BENCH_BUILD)/bench/palomire-bench
+	bench/throughput.sh $(BENCH_BUILD)
+	bench/timing.sh $(BENCH_BUILD)
+	bench/memory.sh $(BENCH_BUILD)
+	$(BENCH_BUILD)/bench/palomire-startup samples/demo.fli
+	$(BENCH_BUILD)/bench/palomire-startup samples/tall.flc
+
 clean:
-	rm -rf build build-asan build-tsan $(FUZZ_BUILD) build-fuzz-cov
+	rm -rf build build-asan build-tsan $(FUZZ_BUILD) build-fuzz-cov $(BENCH_BUILD)
