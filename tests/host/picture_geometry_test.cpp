@@ -15,8 +15,7 @@ TEST(InitialWindowSize, LargestMultipleOf320x240WithinMostOfTheDesktop) {
       {1920, 1050, 960, 720},   // 1080p less a panel: 4x would take 91% of the height
       {1366, 740, 640, 480},    // a small laptop
       {2560, 1410, 1280, 960},  // 5x would take 85.1% of the height
-      {3840, 2130, 2240, 1680},
-      {640, 400, 320, 240},     // too small for any multiple: the smallest
+      {3840, 2130, 2240, 1680}, {640, 400, 320, 240},  // too small for any multiple: the smallest
       {0, 0, 320, 240},
   };
   for (const Case& c : cases) {
@@ -32,8 +31,8 @@ TEST(Letterbox, Largest4To3RectangleCentred) {
     PictureRect expected;
   } cases[] = {
       {960, 720, {0, 0, 960, 720}},
-      {1000, 500, {167, 0, 666, 500}},   // wide: bars left and right
-      {640, 1000, {0, 260, 640, 480}},   // tall: bars above and below
+      {1000, 500, {167, 0, 666, 500}},  // wide: bars left and right
+      {640, 1000, {0, 260, 640, 480}},  // tall: bars above and below
       {1920, 1080, {240, 0, 1440, 1080}},
   };
   for (const Case& c : cases) {
@@ -49,11 +48,11 @@ TEST(FitPicture, FourToThreeInHalfBlockPixelsCentred) {
     int cols, rows;
     CellRect expected;
   } cases[] = {
-      {80, 24, {8, 0, 64, 24}},     // height-bound: 64x48 pixels
-      {100, 40, {0, 1, 100, 38}},   // width-bound: 100x76 pixels
+      {80, 24, {8, 0, 64, 24}},    // height-bound: 64x48 pixels
+      {100, 40, {0, 1, 100, 38}},  // width-bound: 100x76 pixels
       {200, 50, {33, 0, 133, 50}},
       {60, 30, {0, 3, 60, 23}},
-      {1, 1, {}},                   // no room for a picture
+      {1, 1, {}},  // no room for a picture
       {0, 0, {}},
   };
   for (const Case& c : cases) {

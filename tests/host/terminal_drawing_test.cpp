@@ -16,9 +16,9 @@ std::unique_ptr<ScanoutImage> Image(uint8_t fill) {
   image->height = 200;
   image->graphics = true;
   image->pixels.fill(fill);
-  image->dac[3] = 63;      // 1: red
+  image->dac[3] = 63;          // 1: red
   image->dac[3 * 2 + 2] = 63;  // 2: blue
-  image->dac[3 * 3] = 32;  // 3: 32 -> 130
+  image->dac[3 * 3] = 32;      // 3: 32 -> 130
   return image;
 }
 
@@ -87,10 +87,8 @@ TEST(CellPainter, PicksTheGlyphThatNeedsFewestColourChanges) {
   // Red over blue, then blue over red (same colours swapped: lower half
   // block), then all blue (space on the blue background), then all red
   // (full block in the red foreground).
-  const std::vector<Cell> cells{{0xFF0000, 0x0000FF},
-                                {0x0000FF, 0xFF0000},
-                                {0x0000FF, 0x0000FF},
-                                {0xFF0000, 0xFF0000}};
+  const std::vector<Cell> cells{
+      {0xFF0000, 0x0000FF}, {0x0000FF, 0xFF0000}, {0x0000FF, 0x0000FF}, {0xFF0000, 0xFF0000}};
   std::string out;
   painter.Paint(cells, CellRect{0, 0, 4, 1}, out);
   EXPECT_EQ(out, "\x1b[1;1H\x1b[38;2;255;0;0;48;2;0;0;255m\u2580\u2584 \u2588");

@@ -20,8 +20,8 @@ constexpr const char* kUpperHalfBlock = "\u2580";
 std::string Script(const TempDir& dir, const std::string& file, bool truecolor, bool read_key) {
   std::ostringstream s;
   s << "unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER\n"
-    << (truecolor ? "export COLORTERM=truecolor\n" : "unset COLORTERM\n")
-    << "cd " << dir.path() << "\n"
+    << (truecolor ? "export COLORTERM=truecolor\n" : "unset COLORTERM\n") << "cd " << dir.path()
+    << "\n"
     << "stty -g > before\n"
     << "( echo $BASHPID > pid; exec '" << PALOMIRE_PLAYER_BIN << "' '" << file << "' )\n"
     << "echo $? > status.part\n"

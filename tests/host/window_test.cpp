@@ -71,13 +71,22 @@ TEST_P(WindowPicture, ShowsTheFirstFrameAt4To3AndAKeyEndsIt) {
   struct Probe {
     int picture_x, picture_y;
   };
-  for (Probe p : std::vector<Probe>{{0, 0}, {159, 0}, {160, 0}, {319, 99}, {10, 49}, {10, 50},
-                                    {300, 50}, {10, 51}, {0, 100}, {170, 150}, {319, 199}}) {
+  for (Probe p : std::vector<Probe>{{0, 0},
+                                    {159, 0},
+                                    {160, 0},
+                                    {319, 99},
+                                    {10, 49},
+                                    {10, 50},
+                                    {300, 50},
+                                    {10, 51},
+                                    {0, 100},
+                                    {170, 150},
+                                    {319, 199}}) {
     const int x = p.picture_x * 3 + 1;
     const int y = int((p.picture_y + 0.5) * 3.6);
     EXPECT_EQ(shot.At(x, y), QuadrantColour(p.picture_x, p.picture_y))
-        << "picture pixel (" << p.picture_x << ", " << p.picture_y << ") at window (" << x
-        << ", " << y << ")";
+        << "picture pixel (" << p.picture_x << ", " << p.picture_y << ") at window (" << x << ", "
+        << y << ")";
   }
   EXPECT_EQ(shot.At(0, 0), kRed);
   EXPECT_EQ(shot.At(959, 719), kWhite);
@@ -86,9 +95,16 @@ TEST_P(WindowPicture, ShowsTheFirstFrameAt4To3AndAKeyEndsIt) {
   display_.Resize(window_, 1000, 500);
   ASSERT_TRUE(Shows(100, 250, 0x000000)) << "no letterbox after the resize";
   const Screenshot boxed = Shot();
-  EXPECT_EQ(boxed.At(167 + 5, 5), kRed);    // picture 666x500 from x = 167
+  EXPECT_EQ(boxed.At(167 + 5, 5), kRed);  // picture 666x500 from x = 167
   EXPECT_EQ(boxed.At(832 - 5, 495), kWhite);
   EXPECT_EQ(boxed.At(900, 250), 0x000000u);
+
+  // F11 and Alt+Enter toggle full screen (there is no window manager here to
+  // show it) and are no keys: playback goes on. A key would end it after the
+  // next frame, a few tens of milliseconds.
+  ASSERT_TRUE(display_.TypeKey(window_, "F11"));
+  ASSERT_TRUE(display_.TypeKey(window_, "alt+Return"));
+  EXPECT_EQ(player_->Wait(std::chrono::milliseconds(500)), std::nullopt);
 
   ASSERT_TRUE(display_.TypeKey(window_, "x"));
   EXPECT_EQ(player_->Wait(), std::optional<int>(0));

@@ -100,8 +100,8 @@ std::pair<int, int> VirtualDisplay::Size(unsigned long window) {
 std::vector<uint32_t> VirtualDisplay::Pixels(unsigned long window, int& width, int& height) {
   std::tie(width, height) = Size(window);
   std::vector<uint32_t> pixels;
-  XImage* image =
-      XGetImage(X(connection_), window, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+  XImage* image = XGetImage(X(connection_), window, 0, 0, unsigned(width), unsigned(height),
+                            AllPlanes, ZPixmap);
   if (image == nullptr) return pixels;
   pixels.resize(size_t(width) * height);
   for (int y = 0; y < height; ++y) {
