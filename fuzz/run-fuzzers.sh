@@ -7,8 +7,10 @@
 #       and is kept for the next run; crashes go to BUILD/fuzz-artifacts/T/.
 #   fuzz/run-fuzzers.sh BUILD ci [TARGET...]
 #       Each target once, from its seeds and saved regressions, for a fixed
-#       number of runs with a fixed seed (-seed=1), two targets at a time
-#       (FUZZ_JOBS). Fails when any target crashes.
+#       number of runs with a fixed seed (-seed=1), no timed corpus reload and
+#       a fixed address layout, so the same inputs run every time; two targets
+#       at a time (FUZZ_JOBS).
+#       Fails when any target crashes.
 #   fuzz/run-fuzzers.sh BUILD coverage [TARGET...]
 #       Each target runs every input of its corpus once: seeds, regressions
 #       and FUZZ_CORPUS/T when it exists (default build-fuzz/fuzz-corpus, the
@@ -55,11 +57,17 @@ run_long() {
   return $failed
 }
 
+# Compared values (pointers among them) feed the mutations, so the address
+# layout must not change from run to run: without randomisation when the
+# system allows it.
+fixed_layout=()
+if setarch "$(uname -m)" -R true 2>/dev/null; then fixed_layout=(setarch "$(uname -m)" -R); fi
+
 run_ci_one() {
   local t=$1 work="$build/fuzz-ci/$t"
   rm -rf "$work" && mkdir -p "$work/corpus" "$work/artifacts"
   # shellcheck disable=SC2046
-  "$build/fuzz/fuzz_$t" "$work/corpus" $(corpus_dirs "$t") -seed=1 -runs="${ci_runs[$t]}" \
+  "${fixed_layout[@]}" "$build/fuzz/fuzz_$t" "$work/corpus" $(corpus_dirs "$t") -seed=1 -reload=0 -runs="${ci_runs[$t]}" \
     -artifact_prefix="$work/artifacts/" -print_final_stats=1 >"$work/log" 2>&1
 }
 
