@@ -18,9 +18,17 @@ bool Named(const char* variable) {
 
 std::unique_ptr<Screen> OpenScreen(Machine& machine, const std::string& title, std::string* error) {
   std::string no_window = "no display";
-  if (Named("DISPLAY") || Named("WAYLAND_DISPLAY") || Named("SDL_VIDEODRIVER")) {
+  // Only the display that is named: SDL would otherwise go on to drivers of
+  // its own (the console's, say) when that one cannot be opened. Its own
+  // variable SDL_VIDEODRIVER chooses for itself.
+  std::string drivers;
+  if (!Named("SDL_VIDEODRIVER")) {
+    if (Named("DISPLAY")) drivers = "x11";
+    if (Named("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
+  }
+  if (Named("SDL_VIDEODRIVER") || !drivers.empty()) {
     std::string reason;
-    if (auto window = WindowScreen::Open(machine, title, &reason)) return window;
+    if (auto window = WindowScreen::Open(machine, title, drivers, &reason)) return window;
     no_window = "the display cannot be opened (" + reason + ")";
   }
   std::string no_terminal;

@@ -47,7 +47,8 @@ WindowScreen::WindowScreen(Machine& machine)
       shown_(std::make_unique<ScanoutImage>()) {}
 
 std::unique_ptr<WindowScreen> WindowScreen::Open(Machine& machine, const std::string& title,
-                                                 std::string* error) {
+                                                 const std::string& drivers, std::string* error) {
+  if (!drivers.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   // The window surface straight through the video driver (X11: shared-memory
   // or plain images). Without this SDL backs it with a GL renderer texture,
   // which loads the whole GL stack.

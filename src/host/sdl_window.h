@@ -24,10 +24,11 @@ class Machine;
 // program.
 class WindowScreen : public Screen {
  public:
-  // Opens the window, painted black; nullptr with SDL's reason when there is
-  // no display to open it on.
+  // Opens the window, painted black, through the first of SDL's video
+  // `drivers` (a comma-separated list; empty: SDL's own choice) that opens;
+  // nullptr with SDL's reason when there is no display to open it on.
   static std::unique_ptr<WindowScreen> Open(Machine& machine, const std::string& title,
-                                            std::string* error);
+                                            const std::string& drivers, std::string* error);
   ~WindowScreen() override;
   WindowScreen(const WindowScreen&) = delete;
   WindowScreen& operator=(const WindowScreen&) = delete;

@@ -30,13 +30,17 @@ Headless RunHeadless(const TempDir& dir, std::vector<std::string> args,
 }
 
 TEST(NoDisplay, NowhereToShowThePictureIsOneLineAndStatus1) {
-  TempDir dir;
-  const Headless run = RunHeadless(dir, {dir.Write("a.fli", QuadrantAnimation(200))});
-  EXPECT_EQ(run.status, std::optional<int>(1));
-  EXPECT_EQ(run.out, "");
-  ASSERT_FALSE(run.err.empty());
-  EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
-  EXPECT_NE(run.err.find("nowhere to show the picture"), std::string::npos) << run.err;
+  // No display named, and one named that cannot be opened.
+  for (const auto& env :
+       std::vector<std::vector<std::pair<std::string, std::string>>>{{}, {{"DISPLAY", ":65000"}}}) {
+    TempDir dir;
+    const Headless run = RunHeadless(dir, {dir.Write("a.fli", QuadrantAnimation(200))}, env);
+    EXPECT_EQ(run.status, std::optional<int>(1));
+    EXPECT_EQ(run.out, "");
+    ASSERT_FALSE(run.err.empty());
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    EXPECT_NE(run.err.find("nowhere to show the picture"), std::string::npos) << run.err;
+  }
 }
 
 TEST(NoDisplay, UsageAndEarlyMessagesNeedNoDisplayAndClearNothing) {

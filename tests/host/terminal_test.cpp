@@ -17,9 +17,11 @@ constexpr const char* kUpperHalfBlock = "\u2580";
 
 // The pane's script: the player between two `stty -g`, its pid, status and
 // (when asked) the next byte read from the terminal, each in a file.
-std::string Script(const TempDir& dir, const std::string& file, bool truecolor, bool read_key) {
+std::string Script(const TempDir& dir, const std::string& file, bool truecolor, bool read_key,
+                   const std::string& display = "") {
   std::ostringstream s;
   s << "unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER\n"
+    << (display.empty() ? "" : "export DISPLAY=" + display + "\n")
     << (truecolor ? "export COLORTERM=truecolor\n" : "unset COLORTERM\n") << "cd " << dir.path()
     << "\n"
     << "stty -g > before\n"
@@ -34,9 +36,10 @@ std::string Script(const TempDir& dir, const std::string& file, bool truecolor, 
 
 class TerminalTest : public ::testing::Test {
  protected:
-  void Start(const std::vector<uint8_t>& animation, bool truecolor = true, bool read_key = false) {
+  void Start(const std::vector<uint8_t>& animation, bool truecolor = true, bool read_key = false,
+             const std::string& display = "") {
     const std::string file = dir_.Write("anim.fli", animation);
-    pane_.emplace(dir_, Script(dir_, file, truecolor, read_key));
+    pane_.emplace(dir_, Script(dir_, file, truecolor, read_key, display));
     ASSERT_TRUE(pane_->ok()) << "tmux did not start";
   }
 
@@ -142,6 +145,14 @@ TEST_F(TerminalTest, Uses256ColoursUnlessTheTerminalSaysTruecolor) {
   EXPECT_EQ(pane_->Capture().find("8;2;"), std::string::npos);
   kill(PlayerPid(), SIGTERM);
   EXPECT_EQ(Status(), std::optional<int>(143));
+}
+
+TEST_F(TerminalTest, ADisplayThatCannotBeOpenedFallsBackToTheTerminal) {
+  Start(QuadrantAnimation(200), true, false, ":65000");
+  ASSERT_TRUE(Playing()) << pane_->Capture();
+  kill(PlayerPid(), SIGTERM);
+  EXPECT_EQ(Status(), std::optional<int>(143));
+  ExpectTerminalGivenBack();
 }
 
 TEST_F(TerminalTest, RefitsThePictureWhenTheTerminalIsResized) {
