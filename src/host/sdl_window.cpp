@@ -49,13 +49,16 @@ WindowScreen::WindowScreen(Machine& machine)
 std::unique_ptr<WindowScreen> WindowScreen::Open(Machine& machine, const std::string& title,
                                                  const std::string& drivers, std::string* error) {
   if (!drivers.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
-  // The window surface straight through the video driver (X11: shared-memory
-  // or plain images). Without this SDL backs it with a GL renderer texture,
-  // which loads the whole GL stack.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     *error = SDL_GetError();
     return nullptr;
+  }
+  // On X11 the window surface goes straight through the driver (shared
+  // memory or plain images). SDL would otherwise back it with a GL renderer
+  // texture, which loads the whole GL stack (tens of megabytes). Drivers
+  // without a surface of their own (Wayland) need that texture.
+  if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::strcmp(driver, "x11") == 0) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
   std::unique_ptr<WindowScreen> screen(new WindowScreen(machine));
   SDL_Rect usable{0, 0, 640, 480};
