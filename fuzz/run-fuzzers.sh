@@ -117,9 +117,14 @@ run_coverage() {
   done
 }
 
-case "$mode" in
-  long) run_long ;;
-  ci) run_ci ;;
-  coverage) run_coverage ;;
-  *) echo "unknown mode $mode" >&2; exit 2 ;;
-esac
+main() {
+  case "$mode" in
+    long) run_long ;;
+    ci) run_ci ;;
+    coverage) run_coverage ;;
+    *) echo "unknown mode $mode" >&2; return 2 ;;
+  esac
+}
+
+# On one line, so that bash has read the whole script before it runs any of it.
+main; exit $?
