@@ -27,8 +27,10 @@ play-tall: all
 samples: all
 	scripts/make-samples.sh $(BUILD)
 
+# System libraries that SDL loads keep one-time allocations to the end: not reported.
 check-asan:
-	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DPALOMIRE_SANITIZE=address"
+	LSAN_OPTIONS="suppressions=$(CURDIR)/tests/lsan.supp print_suppressions=0" \
+		$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DPALOMIRE_SANITIZE=address"
 
 # The suites labelled "threaded" (tests/CMakeLists.txt) under ThreadSanitizer,
 # the player binaries they start included. Every report, from the test
