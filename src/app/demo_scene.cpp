@@ -113,19 +113,19 @@ struct Scene {
 Scene SceneAt(double t) {
   Scene scene;
   for (int i = 0; i < kBallCount; ++i) {
-    const BallSpec& spec = kBalls[i];
-    const double lift = std::fabs(std::sin(kPi * spec.bounces * t));
+    const BallSpec& params = kBalls[i];
+    const double lift = std::fabs(std::sin(kPi * params.bounces * t));
     Ball& ball = scene.balls[size_t(i)];
-    ball.x = 160 + spec.swing * std::sin(2 * kPi * (t + spec.phase));
-    ball.y = spec.contact_y - spec.radius - spec.bounce_height * lift;
-    ball.contact_y = spec.contact_y;
-    ball.radius = spec.radius;
+    ball.x = 160 + params.swing * std::sin(2 * kPi * (t + params.phase));
+    ball.y = params.contact_y - params.radius - params.bounce_height * lift;
+    ball.contact_y = params.contact_y;
+    ball.radius = params.radius;
     ball.lift = lift;
   }
   for (size_t i = 0; i < scene.clouds.size(); ++i) {
-    const CloudSpec& spec = kClouds[i];
-    const double x = std::fmod(spec.start_x + 60 + kCloudLoop * t, kCloudLoop) - 60;
-    scene.clouds[i] = {x, spec.y, spec.scale};
+    const CloudSpec& params = kClouds[i];
+    const double x = std::fmod(params.start_x + 60 + kCloudLoop * t, kCloudLoop) - 60;
+    scene.clouds[i] = {x, params.y, params.scale};
   }
   return scene;
 }
@@ -245,8 +245,8 @@ int BallAt(const Ball& ball, int ramp, double x, double y) {
   // Half vector between the light and the viewer (0, 0, 1).
   const double hx = lx / ln, hy = ly / ln, hz = lz / ln + 1;
   const double hn = std::sqrt(hx * hx + hy * hy + hz * hz);
-  const double spec = std::pow(std::max(0.0, (nx * hx + ny * hy + nz * hz) / hn), 24);
-  const double light = 0.08 + 0.72 * diffuse + 0.5 * spec;
+  const double params = std::pow(std::max(0.0, (nx * hx + ny * hy + nz * hz) / hn), 24);
+  const double light = 0.08 + 0.72 * diffuse + 0.5 * params;
   return kBallRamps + kShades * ramp + std::clamp(int(light * kShades), 0, kShades - 1);
 }
 
