@@ -4,14 +4,16 @@
 #include <cstdint>
 #include <vector>
 
-// The FLIC container as the encoder writes it. Kept apart from the player's
-// records so that the encoder builds without the player.
+#include "player/flic_records.h"
+
+// The FLIC container as the encoder writes it. Magics and chunk types are the
+// player's own (header-only, so the encoder still links without the player).
 namespace palomire::flic {
 
-constexpr uint16_t kFliMagic = 0xAF11;
-constexpr uint16_t kFlcMagic = 0xAF12;
-constexpr uint16_t kFrameTypeFrame = 0xF1FA;
-constexpr uint16_t kFrameTypePrefix = 0x00A1;
+using palomire::kFliMagic;
+using palomire::kFlcMagic;
+using palomire::kFrameTypeFrame;
+using palomire::kFrameTypePrefix;
 
 constexpr size_t kHeaderBytes = 128;
 constexpr size_t kFrameHeaderBytes = 16;
@@ -34,16 +36,8 @@ constexpr uint16_t kFlagsFinished = 3;
 
 constexpr int kWidth = 320;
 
-enum ChunkType : uint16_t {
-  COLOR_256 = 4,
-  DELTA_FLC = 7,
-  COLOR_64 = 11,
-  DELTA_FLI = 12,
-  BLACK = 13,
-  BYTE_RUN = 15,
-  FLI_COPY = 16,
-  PSTAMP = 18,
-};
+// The chunk types, as the player knows them.
+using enum palomire::ChunkType;
 
 inline void PutU16(std::vector<uint8_t>& out, uint16_t value) {
   out.push_back(uint8_t(value));
