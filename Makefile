@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
 .PHONY: all deps configure test play play-tall samples check-asan check-tsan clean \
-	fuzz-build fuzz fuzz-ci fuzz-seeds fuzz-coverage bench-build bench bench-all
+	fuzz-build fuzz fuzz-ci fuzz-seeds fuzz-corpus fuzz-coverage bench-build bench bench-all
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -67,6 +67,10 @@ fuzz-ci: fuzz-build
 fuzz-seeds: fuzz-build
 	rm -rf fuzz/seeds
 	$(FUZZ_BUILD)/fuzz/fuzz_make_seeds fuzz/seeds
+
+# Rewrites fuzz/corpus/ from it and the corpus the long runs grew, minimized.
+fuzz-corpus: fuzz-build
+	fuzz/run-fuzzers.sh $(FUZZ_BUILD) minimize $(FUZZ_TARGETS)
 
 # Coverage of the decoders and the player reached by the corpora.
 fuzz-coverage: deps

@@ -11,6 +11,10 @@
 #       a fixed address layout, so the same inputs run every time; two targets
 #       at a time (FUZZ_JOBS).
 #       Fails when any target crashes.
+#   fuzz/run-fuzzers.sh BUILD minimize [TARGET...]
+#       Rewrites fuzz/corpus/T as the smallest set of inputs from it and from
+#       BUILD/fuzz-corpus/T that keeps their coverage (default: the decoder
+#       targets; the player's corpus is too large to commit).
 #   fuzz/run-fuzzers.sh BUILD coverage [TARGET...]
 #       Each target runs every input of its corpus once: seeds, regressions
 #       and FUZZ_CORPUS/T when it exists (default build-fuzz/fuzz-corpus, the
@@ -20,21 +24,27 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build=${1:?usage: run-fuzzers.sh BUILD long|ci|coverage [TARGET...]}
-mode=${2:?usage: run-fuzzers.sh BUILD long|ci|coverage [TARGET...]}
+usage="usage: run-fuzzers.sh BUILD long|ci|minimize|coverage [TARGET...]"
+build=${1:?$usage}
+mode=${2:?$usage}
 shift 2
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(color byte_run byte_delta word_delta player)
+if [ ${#targets[@]} -eq 0 ]; then
+  targets=(color byte_run byte_delta word_delta player)
+  [ "$mode" = minimize ] && targets=(color byte_run byte_delta word_delta)
+fi
 
 # Fixed runs per target in CI: 10 to 45 s each on one core.
 declare -A ci_runs=(
   [color]=2000000 [byte_run]=120000 [byte_delta]=1500000 [word_delta]=1500000 [player]=30000)
 
-# Inputs that once failed: replayed first, in every mode.
+# The committed inputs of a target, used in every mode: its seeds, the
+# minimized corpus of earlier long runs, and inputs that once failed.
 corpus_dirs() {
-  local t=$1
-  echo "fuzz/seeds/$t"
-  [ -d "fuzz/regressions/$t" ] && echo "fuzz/regressions/$t"
+  local t=$1 dir
+  for dir in seeds corpus regressions; do
+    [ -d "fuzz/$dir/$t" ] && echo "fuzz/$dir/$t"
+  done
   return 0
 }
 
@@ -117,10 +127,24 @@ run_coverage() {
   done
 }
 
+run_minimize() {
+  for t in "${targets[@]}"; do
+    local fresh="$build/fuzz-minimized/$t"
+    rm -rf "$fresh" && mkdir -p "$fresh"
+    local sources=()
+    [ -d "fuzz/corpus/$t" ] && sources+=("fuzz/corpus/$t")
+    [ -d "$build/fuzz-corpus/$t" ] && sources+=("$build/fuzz-corpus/$t")
+    "$build/fuzz/fuzz_$t" -merge=1 "$fresh" "${sources[@]}" >"$build/fuzz-minimize-$t.log" 2>&1
+    rm -rf "fuzz/corpus/$t" && mkdir -p "fuzz/corpus/$t" && cp "$fresh"/* "fuzz/corpus/$t/"
+    echo "fuzz/corpus/$t: $(ls "fuzz/corpus/$t" | wc -l) inputs, $(cat "fuzz/corpus/$t"/* | wc -c) bytes"
+  done
+}
+
 main() {
   case "$mode" in
     long) run_long ;;
     ci) run_ci ;;
+    minimize) run_minimize ;;
     coverage) run_coverage ;;
     *) echo "unknown mode $mode" >&2; return 2 ;;
   esac

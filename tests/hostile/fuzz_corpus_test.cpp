@@ -1,6 +1,6 @@
-// Every seed of the fuzz targets and every input that once made a target fail
-// (fuzz/seeds/T, fuzz/regressions/T), replayed through the same code as the
-// fuzz targets. Under the sanitizer build a decoder input that reads or
+// The committed inputs of the fuzz targets (fuzz/seeds/T, the minimized
+// corpus of long runs in fuzz/corpus/T, inputs that once made a target fail in
+// fuzz/regressions/T), replayed through the same code as the fuzz targets. Under the sanitizer build a decoder input that reads or
 // writes outside its buffers fails here; a player input must end its run by
 // the rules.
 
@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 // The inputs of target `name`, seeds first, in name order.
 std::vector<std::pair<std::string, Bytes>> InputsOf(const std::string& name) {
   std::vector<std::pair<std::string, Bytes>> inputs;
-  for (const char* kind : {"seeds", "regressions"}) {
+  for (const char* kind : {"seeds", "corpus", "regressions"}) {
     const fs::path dir = fs::path(PALOMIRE_SOURCE_DIR) / "fuzz" / kind / name;
     if (!fs::is_directory(dir)) continue;
     std::vector<fs::path> paths;
