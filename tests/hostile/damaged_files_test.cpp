@@ -13,9 +13,9 @@
 namespace palomire::testing {
 namespace {
 
-// Offsets to cut at: every byte of the header fields the player reads, the
-// start, middle fields and end of each record in the played part, a point
-// inside each chunk's data, and offsets spread over the whole file.
+// Offsets to cut at: inside and between the header fields the player reads,
+// the start, fields and end of each record in the played part, a point inside
+// each chunk's data, and offsets spread over the whole file.
 std::set<size_t> CutOffsets(const Bytes& file) {
   std::set<size_t> cuts = {0, 4, 5, 6, 8, 10, 11, 12, 16, 20, 80, 83, 84, 127, 128};
   const FileLayout layout = LayoutOf(file);
