@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config
   libsdl2-dev libpng-dev libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang lld libclang-rt-dev
+  clang lld libclang-rt-dev llvm
   xvfb xauth xdotool x11-apps imagemagick tmux
 )
 
