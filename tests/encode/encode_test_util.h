@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "display/frame_buffers.h"
+#include "support/temp_dir.h"
 
 namespace palomire::encode_test {
 
@@ -65,19 +66,7 @@ inline uint32_t U32(const Bytes& b, size_t at) {
 
 namespace palomire::encode_test {
 
-// A fresh directory, removed with everything in it.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  std::string path(const std::string& name) const { return dir_ + "/" + name; }
-  std::vector<std::string> Names() const;  // the entries, sorted
-
- private:
-  std::string dir_;
-};
+using TempDir = palomire::testing::TempDir;
 
 // Writes a PNG of any colour type and bit depth, its pixels all index or
 // sample 1; an indexed one gets a 16-entry palette. False on failure.

@@ -21,9 +21,9 @@ struct MakeRun {
 };
 
 MakeRun RunMake(const TempDir& dir, const std::string& args) {
-  const std::string err = dir.path("stderr.txt");
+  const std::string err = dir.File("stderr.txt");
   const std::string command =
-      "cd '" + dir.path("") + "' && '" PALOMIRE_MAKE_BIN "' " + args + " 2> '" + err + "'";
+      "cd '" + dir.path() + "' && '" PALOMIRE_MAKE_BIN "' " + args + " 2> '" + err + "'";
   const int raw = std::system(command.c_str());
   MakeRun run;
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -41,7 +41,7 @@ void WriteFrame(const TempDir& dir, const std::string& name, int height, uint8_t
   for (int i = 0; i < 768; ++i) palette[i] = uint8_t(i + palette_offset);
   Bytes pixels = StripePicture(height, 4, 6);
   for (int x = 0; x < 40; ++x) pixels[5000 + x] = value;
-  ASSERT_TRUE(WriteIndexedPng(dir.path(name), 320, height, pixels.data(), palette, nullptr));
+  ASSERT_TRUE(WriteIndexedPng(dir.File(name), 320, height, pixels.data(), palette, nullptr));
 }
 
 class MakeCli : public ::testing::Test {
@@ -51,10 +51,10 @@ class MakeCli : public ::testing::Test {
     WriteFrame(dir_, "b.png", 200, 2, 8);
     WriteFrame(dir_, "tall1.png", 400, 1);
     WriteFrame(dir_, "tall2.png", 400, 2);
-    ASSERT_TRUE(WriteAnyPng(dir_.path("rgb.png"), 320, 200, PNG_COLOR_TYPE_RGB, 8));
-    ASSERT_TRUE(WriteAnyPng(dir_.path("300.png"), 320, 300, PNG_COLOR_TYPE_PALETTE, 8));
-    ASSERT_TRUE(WriteAnyPng(dir_.path("wide.png"), 640, 200, PNG_COLOR_TYPE_PALETTE, 8));
-    std::ofstream(dir_.path("broken.png")) << "\x89PNG\r\n\x1a\n broken";
+    ASSERT_TRUE(WriteAnyPng(dir_.File("rgb.png"), 320, 200, PNG_COLOR_TYPE_RGB, 8));
+    ASSERT_TRUE(WriteAnyPng(dir_.File("300.png"), 320, 300, PNG_COLOR_TYPE_PALETTE, 8));
+    ASSERT_TRUE(WriteAnyPng(dir_.File("wide.png"), 640, 200, PNG_COLOR_TYPE_PALETTE, 8));
+    std::ofstream(dir_.File("broken.png")) << "\x89PNG\r\n\x1a\n broken";
     inputs_ = dir_.Names();
   }
 
@@ -113,7 +113,7 @@ TEST_F(MakeCli, GoodInputWritesAFileThatPlays) {
     const MakeRun run = RunMake(dir_, c.args);
     ASSERT_EQ(run.status, 0) << run.stderr_text;
     EXPECT_EQ(run.stderr_text, "");
-    std::ifstream in(dir_.path(c.out), std::ios::binary);
+    std::ifstream in(dir_.File(c.out), std::ios::binary);
     const Bytes file((std::istreambuf_iterator<char>(in)), {});
     ASSERT_GT(file.size(), 128u);
     EXPECT_EQ(U16(file, 4), c.magic);
@@ -122,9 +122,9 @@ TEST_F(MakeCli, GoodInputWritesAFileThatPlays) {
     ASSERT_EQ(played.problem, "");
     ASSERT_EQ(played.frames.size(), c.frames.size() + 1);
     for (size_t i = 0; i < c.frames.size(); ++i) {
-      EXPECT_EQ(played.frames[i].pixels, ReadIndexedPng(dir_.path(c.frames[i]), nullptr)->pixels);
+      EXPECT_EQ(played.frames[i].pixels, ReadIndexedPng(dir_.File(c.frames[i]), nullptr)->pixels);
     }
-    std::remove(dir_.path(c.out).c_str());
+    std::remove(dir_.File(c.out).c_str());
   }
 }
 

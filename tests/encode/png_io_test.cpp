@@ -21,10 +21,10 @@ TEST(IndexedPng, WrittenPictureReadsBackExactly) {
   std::array<uint8_t, 768> palette;
   for (uint8_t& v : palette) v = uint8_t(rng());
   std::string error;
-  ASSERT_TRUE(WriteIndexedPng(dir.path("a.png"), 320, 400, pixels.data(), palette, &error))
+  ASSERT_TRUE(WriteIndexedPng(dir.File("a.png"), 320, 400, pixels.data(), palette, &error))
       << error;
 
-  const std::optional<IndexedImage> image = ReadIndexedPng(dir.path("a.png"), &error);
+  const std::optional<IndexedImage> image = ReadIndexedPng(dir.File("a.png"), &error);
   ASSERT_TRUE(image) << error;
   EXPECT_EQ(image->width, 320);
   EXPECT_EQ(image->height, 400);
@@ -35,8 +35,8 @@ TEST(IndexedPng, WrittenPictureReadsBackExactly) {
 
 TEST(IndexedPng, ShortPaletteLeavesTheOtherEntriesBlack) {
   TempDir dir;
-  ASSERT_TRUE(WriteAnyPng(dir.path("p.png"), 320, 200, PNG_COLOR_TYPE_PALETTE, 8));
-  const std::optional<IndexedImage> image = ReadIndexedPng(dir.path("p.png"), nullptr);
+  ASSERT_TRUE(WriteAnyPng(dir.File("p.png"), 320, 200, PNG_COLOR_TYPE_PALETTE, 8));
+  const std::optional<IndexedImage> image = ReadIndexedPng(dir.File("p.png"), nullptr);
   ASSERT_TRUE(image);
   EXPECT_EQ(image->palette_entries, 16);
   EXPECT_EQ(image->palette, (std::array<uint8_t, 768>{}));
@@ -45,18 +45,18 @@ TEST(IndexedPng, ShortPaletteLeavesTheOtherEntriesBlack) {
 
 TEST(IndexedPng, RefusesEverythingElseWithAReason) {
   TempDir dir;
-  ASSERT_TRUE(WriteAnyPng(dir.path("rgb.png"), 8, 8, PNG_COLOR_TYPE_RGB, 8));
-  ASSERT_TRUE(WriteAnyPng(dir.path("grey.png"), 8, 8, PNG_COLOR_TYPE_GRAY, 8));
-  ASSERT_TRUE(WriteAnyPng(dir.path("rgba.png"), 8, 8, PNG_COLOR_TYPE_RGB_ALPHA, 8));
-  ASSERT_TRUE(WriteAnyPng(dir.path("4bit.png"), 8, 8, PNG_COLOR_TYPE_PALETTE, 4));
-  ASSERT_TRUE(WriteAnyPng(dir.path("good.png"), 320, 200, PNG_COLOR_TYPE_PALETTE, 8));
-  std::ifstream good(dir.path("good.png"), std::ios::binary);
+  ASSERT_TRUE(WriteAnyPng(dir.File("rgb.png"), 8, 8, PNG_COLOR_TYPE_RGB, 8));
+  ASSERT_TRUE(WriteAnyPng(dir.File("grey.png"), 8, 8, PNG_COLOR_TYPE_GRAY, 8));
+  ASSERT_TRUE(WriteAnyPng(dir.File("rgba.png"), 8, 8, PNG_COLOR_TYPE_RGB_ALPHA, 8));
+  ASSERT_TRUE(WriteAnyPng(dir.File("4bit.png"), 8, 8, PNG_COLOR_TYPE_PALETTE, 4));
+  ASSERT_TRUE(WriteAnyPng(dir.File("good.png"), 320, 200, PNG_COLOR_TYPE_PALETTE, 8));
+  std::ifstream good(dir.File("good.png"), std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(good)), {});
-  std::ofstream(dir.path("cut.png"), std::ios::binary) << bytes.substr(0, bytes.size() / 2);
-  std::ofstream(dir.path("text.png")) << "not a picture\n";
+  std::ofstream(dir.File("cut.png"), std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+  std::ofstream(dir.File("text.png")) << "not a picture\n";
   std::string flipped = bytes;
   flipped[45] ^= 0xFF;  // inside the palette data: its CRC fails
-  std::ofstream(dir.path("crc.png"), std::ios::binary) << flipped;
+  std::ofstream(dir.File("crc.png"), std::ios::binary) << flipped;
 
   const struct {
     const char* file;
@@ -73,7 +73,7 @@ TEST(IndexedPng, RefusesEverythingElseWithAReason) {
   };
   for (const auto& c : cases) {
     std::string error;
-    EXPECT_FALSE(ReadIndexedPng(dir.path(c.file), &error)) << c.file;
+    EXPECT_FALSE(ReadIndexedPng(dir.File(c.file), &error)) << c.file;
     EXPECT_NE(error.find(c.reason), std::string::npos) << c.file << ": " << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << c.file;
   }

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 // Running the real player binary as a user would, for the host tests.
 namespace palomire::testing {
 
@@ -19,22 +21,6 @@ constexpr std::chrono::seconds kDeadline{10};
 
 // Polls `done` until it holds or `deadline` passes; returns whether it held.
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds deadline = kDeadline);
-
-// A fresh temporary directory, removed with the object.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-  // Writes `bytes` to `name` in the directory and returns its path.
-  std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) const;
-
- private:
-  std::string path_;
-};
 
 std::string ReadFile(const std::string& path);
 

@@ -8,19 +8,10 @@
 
 namespace palomire::testing {
 
-TempFile::TempFile(const std::vector<uint8_t>& bytes, const std::string& name) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "palomire-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  dir_ = pattern;
-  path_ = (std::filesystem::path(dir_) / name).string();
-  std::ofstream out(path_, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
+TempFile::TempFile(const std::vector<uint8_t>& bytes, const std::string& name)
+    : path_(dir_.Write(name, bytes)) {}
 
-TempFile::~TempFile() {
-  std::error_code ignored;
-  std::filesystem::remove_all(dir_, ignored);
-}
+TempFile::~TempFile() = default;
 
 std::vector<TraceEvent> Recording::Presents() const {
   std::vector<TraceEvent> out;

@@ -7,6 +7,7 @@
 #include "host/recorder.h"
 #include "host/recorder_options.h"
 #include "machine/vga.h"
+#include "support/temp_dir.h"
 
 namespace palomire::testing {
 
@@ -18,10 +19,10 @@ class TempFile {
   TempFile(const TempFile&) = delete;
   TempFile& operator=(const TempFile&) = delete;
   const std::string& path() const { return path_; }
-  const std::string& dir() const { return dir_; }
+  const std::string& dir() const { return dir_.path(); }
 
  private:
-  std::string dir_;
+  TempDir dir_;
   std::string path_;
 };
 
