@@ -5,6 +5,7 @@
 
 #include "host/png_io.h"
 #include "machine/realtime_timer.h"
+#include "machine/vga_rgba.h"
 #include "player/player_main.h"
 
 namespace palomire {
@@ -124,8 +125,7 @@ void Recorder::Capture() {
   if (!options_.frames_dir || png_failed_) return;
   std::array<uint8_t, 768> palette{};
   for (size_t i = 0; i < palette.size(); ++i) {
-    const uint8_t v = image_->dac[i];
-    palette[i] = uint8_t(v << 2 | v >> 4);  // 6-bit DAC value to 8 bits
+    palette[i] = WidenDac(image_->dac[i]);
   }
   std::string error;
   const std::string path = PicturePath(*options_.frames_dir, ++pictures_);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "host/dac_colours.h"
+#include "machine/vga_rgba.h"
 
 namespace palomire {
 
@@ -29,7 +29,7 @@ uint32_t Average(const ScanoutImage& image, const std::array<uint32_t, 256>& col
     const uint8_t* row = &image.pixels[size_t(y) * image.width];
     for (int x = x0; x < x1; ++x) {
       const uint32_t c = colours[row[x]];
-      r += c >> 16;
+      r += (c >> 16) & 0xFF;
       g += (c >> 8) & 0xFF;
       b += c & 0xFF;
     }
@@ -43,7 +43,7 @@ uint32_t Average(const ScanoutImage& image, const std::array<uint32_t, 256>& col
 void SampleCells(const ScanoutImage& image, int cols, int rows, std::vector<Cell>& cells) {
   cells.assign(size_t(std::max(cols, 0)) * size_t(std::max(rows, 0)), Cell{});
   if (cols <= 0 || rows <= 0 || image.width <= 0 || image.height <= 0) return;
-  const std::array<uint32_t, 256> colours = DacColours(image.dac);
+  const std::array<uint32_t, 256> colours = DacToRgba32(image.dac);
   std::vector<int> x_first(cols), x_last(cols);
   for (int c = 0; c < cols; ++c) Span(c, cols, image.width, x_first[c], x_last[c]);
   for (int r = 0; r < rows; ++r) {
