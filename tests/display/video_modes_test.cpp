@@ -10,18 +10,15 @@
 #include "display/frame_buffers.h"
 #include "display/presentation.h"
 #include "machine/machine.h"
+#include "support/vga_fixtures.h"
 
 namespace palomire {
 namespace {
 
-// Unchained with every plane enabled, then `value` at every offset: all four
-// planes dirty, whatever the next mode set must clear.
+// Mode 13h, then every byte of all four planes set to `value`.
 void DirtyAllPlanes(Machine& machine, uint8_t value) {
   machine.bios.SetVideoMode(Bios::kMode13);
-  machine.Out16(0x3C4, 0x0604);
-  machine.Out16(0x3C4, 0x0F02);
-  const std::vector<uint8_t> bytes(Vga::kPlaneBytes, value);
-  machine.vga.WriteBytes(0, bytes.data(), bytes.size());
+  testing::FillAllPlanes(machine, value);
 }
 
 TEST(SetupTweaked, SetsTheUnchained320x400StateAndObtainsBothBuffers) {

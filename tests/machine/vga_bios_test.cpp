@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "machine/machine.h"
+#include "support/vga_fixtures.h"
 
 namespace palomire {
 namespace {
@@ -18,14 +19,7 @@ Rgb DacEntry(const std::array<uint8_t, 768>& dac, int i) {
   return {dac[3 * i], dac[3 * i + 1], dac[3 * i + 2]};
 }
 
-// Unchained, all planes enabled: a byte written at offset o lands at offset o
-// of every plane.
-void FillAllPlanes(Machine& machine, uint8_t value) {
-  machine.Out16(0x3C4, 0x0604);
-  machine.Out16(0x3C4, 0x0F02);
-  const std::vector<uint8_t> bytes(Vga::kPlaneBytes, value);
-  machine.vga.WriteBytes(0, bytes.data(), bytes.size());
-}
+using testing::FillAllPlanes;
 
 TEST(BiosMode13, LoadsTheDefaultPaletteClearsMemoryAndSetsItsRegisters) {
   Machine machine;
