@@ -87,7 +87,8 @@ TEST(DamagedFiles, FlippedBytesEndTheRunByTheRules) {
                 : random() % std::max<size_t>(layout.played_end, FLIHeadRecord::kBytes);
         if (pos >= bytes.size()) continue;
         bytes[pos] ^= uint8_t(1 + random() % 255);
-        where += " " + std::to_string(pos);
+        where += ' ';
+        where += std::to_string(pos);
       }
       SCOPED_TRACE("flipped at" + where);
       const fuzz::PlayOutcome out = PlayBytes(bytes);

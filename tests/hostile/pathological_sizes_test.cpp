@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,9 +21,9 @@ constexpr size_t kStartUpBuffers = kChunkBufferBytes + kFrameBufferBytes;  // 20
 
 // A COLOR_256 packet that sets entry 0, then zeros up to `bytes`.
 Bytes PaletteData(size_t bytes, uint8_t red) {
-  Bytes data = {1, 0, 0, 1, red, 0, 0};
-  data.resize(std::max(bytes, data.size()), 0);
-  data.resize(bytes);
+  const Bytes head = {1, 0, 0, 1, red, 0, 0};
+  Bytes data(bytes, 0);
+  std::copy_n(head.begin(), std::min(bytes, head.size()), data.begin());
   return data;
 }
 
