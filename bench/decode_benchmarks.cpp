@@ -73,6 +73,32 @@ void Palette(benchmark::State& state, ChunkSpan chunk, int shift) {
   Finish(state, chunk.data.size());
 }
 
+// Every chunk of one type in file order, as playback meets them. A chunk
+// decoded again and again lets the branch predictor learn its packets, which
+// playback never allows: this is the time per chunk to expect when playing.
+template <typename Decode>
+void AddInOrder(const std::string& name, std::vector<ChunkSpan> chunks, const BenchFile& file,
+                int height, Decode decode) {
+  if (chunks.empty()) {
+    std::fprintf(stderr, "no chunks for %s in %s: not measured\n", name.c_str(), file.name.c_str());
+    return;
+  }
+  size_t bytes = 0;
+  for (const ChunkSpan& c : chunks) bytes += c.data.size();
+  const std::string full = name + " (" + file.name + ", " + std::to_string(chunks.size()) + ")";
+  benchmark::RegisterBenchmark(full.c_str(), [chunks, bytes, height, decode](benchmark::State& s) {
+    Picture picture;
+    for (auto _ : s) {
+      for (const ChunkSpan& c : chunks) decode(c.data, picture.frames(height));
+      benchmark::ClobberMemory();
+    }
+    s.SetBytesProcessed(int64_t(s.iterations()) * int64_t(bytes));
+    s.counters["per_chunk"] =
+        benchmark::Counter(double(chunks.size()), benchmark::Counter::kIsIterationInvariantRate |
+                                                      benchmark::Counter::kInvert);
+  });
+}
+
 template <typename F>
 void Add(const std::string& name, const std::optional<ChunkSpan>& chunk, const BenchFile& file,
          F&& run) {
@@ -101,6 +127,12 @@ void RegisterDecodeBenchmarks(const BenchFiles& files) {
       [tall](benchmark::State& s, ChunkSpan c) { WordDelta(s, c, tall); });
   Add("decode/DELTA_FLC noisy median", files.large.chunks.Median(DELTA_FLC), files.large,
       [large](benchmark::State& s, ChunkSpan c) { WordDelta(s, c, large); });
+  AddInOrder("decode/DELTA_FLI all in order", files.demo.chunks.All(DELTA_FLI), files.demo, 200,
+             DecodeByteDeltaData);
+  AddInOrder("decode/DELTA_FLC all in order", files.tall.chunks.All(DELTA_FLC), files.tall, tall,
+             DecodeWordDeltaData);
+  AddInOrder("decode/DELTA_FLC noisy all in order", files.large.chunks.All(DELTA_FLC), files.large,
+             large, DecodeWordDeltaData);
   Add("decode/COLOR_64 full + DAC", files.demo.chunks.Largest(COLOR_64), files.demo,
       [](benchmark::State& s, ChunkSpan c) { Palette(s, c, 0); });
   Add("decode/COLOR_256 full + DAC", files.tall.chunks.Largest(COLOR_256), files.tall,

@@ -56,10 +56,15 @@ std::optional<ChunkSpan> FlicChunks::First(uint16_t type) const {
   return std::nullopt;
 }
 
-std::optional<ChunkSpan> FlicChunks::Median(uint16_t type) const {
+std::vector<ChunkSpan> FlicChunks::All(uint16_t type) const {
   std::vector<ChunkSpan> of_type;
   std::copy_if(chunks.begin(), chunks.end(), std::back_inserter(of_type),
                [type](const ChunkSpan& c) { return c.type == type; });
+  return of_type;
+}
+
+std::optional<ChunkSpan> FlicChunks::Median(uint16_t type) const {
+  std::vector<ChunkSpan> of_type = All(type);
   if (of_type.empty()) return std::nullopt;
   const auto middle = of_type.begin() + ptrdiff_t(of_type.size() / 2);
   std::nth_element(

@@ -26,6 +26,8 @@ struct FlicChunks {
   std::optional<ChunkSpan> First(uint16_t type) const;
   std::optional<ChunkSpan> Median(uint16_t type) const;
   std::optional<ChunkSpan> Largest(uint16_t type) const;
+  // Every chunk of `type`, in file order.
+  std::vector<ChunkSpan> All(uint16_t type) const;
 };
 
 // Walks header, frames and chunks; stops quietly at the first size that does not fit.
