@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -43,22 +44,25 @@ void ByteRun(benchmark::State& state, ChunkSpan chunk, int height) {
   Finish(state, chunk.data.size());
 }
 
-void ByteDelta(benchmark::State& state, ChunkSpan chunk) {
+using DeltaDecoder = void (*)(std::span<const uint8_t>, FrameBuffers);
+
+// Decodes `chunks` in turn on every iteration; bytes per second count their data.
+void Deltas(benchmark::State& state, std::span<const ChunkSpan> chunks, int height,
+            DeltaDecoder decode) {
   Picture picture;
+  size_t bytes = 0;
+  for (const ChunkSpan& c : chunks) bytes += c.data.size();
   for (auto _ : state) {
-    DecodeByteDeltaData(chunk.data, picture.frames(200));
+    for (const ChunkSpan& c : chunks) decode(c.data, picture.frames(height));
     benchmark::ClobberMemory();
   }
-  Finish(state, chunk.data.size());
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
 }
 
-void WordDelta(benchmark::State& state, ChunkSpan chunk, int height) {
-  Picture picture;
-  for (auto _ : state) {
-    DecodeWordDeltaData(chunk.data, picture.frames(height));
-    benchmark::ClobberMemory();
-  }
-  Finish(state, chunk.data.size());
+// One chunk decoded again and again.
+void Delta(benchmark::State& state, ChunkSpan chunk, int height, DeltaDecoder decode) {
+  Deltas(state, {&chunk, 1}, height, decode);
+  state.counters["chunk_bytes"] = double(chunk.data.size());
 }
 
 // The palette decode and the whole-DAC load that follows it in the player.
@@ -76,23 +80,15 @@ void Palette(benchmark::State& state, ChunkSpan chunk, int shift) {
 // Every chunk of one type in file order, as playback meets them. A chunk
 // decoded again and again lets the branch predictor learn its packets, which
 // playback never allows: this is the time per chunk to expect when playing.
-template <typename Decode>
 void AddInOrder(const std::string& name, std::vector<ChunkSpan> chunks, const BenchFile& file,
-                int height, Decode decode) {
+                int height, DeltaDecoder decode) {
   if (chunks.empty()) {
     std::fprintf(stderr, "no chunks for %s in %s: not measured\n", name.c_str(), file.name.c_str());
     return;
   }
-  size_t bytes = 0;
-  for (const ChunkSpan& c : chunks) bytes += c.data.size();
   const std::string full = name + " (" + file.name + ", " + std::to_string(chunks.size()) + ")";
-  benchmark::RegisterBenchmark(full.c_str(), [chunks, bytes, height, decode](benchmark::State& s) {
-    Picture picture;
-    for (auto _ : s) {
-      for (const ChunkSpan& c : chunks) decode(c.data, picture.frames(height));
-      benchmark::ClobberMemory();
-    }
-    s.SetBytesProcessed(int64_t(s.iterations()) * int64_t(bytes));
+  benchmark::RegisterBenchmark(full.c_str(), [chunks, height, decode](benchmark::State& s) {
+    Deltas(s, chunks, height, decode);
     s.counters["per_chunk"] =
         benchmark::Counter(double(chunks.size()), benchmark::Counter::kIsIterationInvariantRate |
                                                       benchmark::Counter::kInvert);
@@ -122,11 +118,11 @@ void RegisterDecodeBenchmarks(const BenchFiles& files) {
   Add("decode/BYTE_RUN 400 lines", files.tall.chunks.First(BYTE_RUN), files.tall,
       [tall](benchmark::State& s, ChunkSpan c) { ByteRun(s, c, tall); });
   Add("decode/DELTA_FLI median", files.demo.chunks.Median(DELTA_FLI), files.demo,
-      [](benchmark::State& s, ChunkSpan c) { ByteDelta(s, c); });
+      [](benchmark::State& s, ChunkSpan c) { Delta(s, c, 200, DecodeByteDeltaData); });
   Add("decode/DELTA_FLC median", files.tall.chunks.Median(DELTA_FLC), files.tall,
-      [tall](benchmark::State& s, ChunkSpan c) { WordDelta(s, c, tall); });
+      [tall](benchmark::State& s, ChunkSpan c) { Delta(s, c, tall, DecodeWordDeltaData); });
   Add("decode/DELTA_FLC noisy median", files.large.chunks.Median(DELTA_FLC), files.large,
-      [large](benchmark::State& s, ChunkSpan c) { WordDelta(s, c, large); });
+      [large](benchmark::State& s, ChunkSpan c) { Delta(s, c, large, DecodeWordDeltaData); });
   AddInOrder("decode/DELTA_FLI all in order", files.demo.chunks.All(DELTA_FLI), files.demo, 200,
              DecodeByteDeltaData);
   AddInOrder("decode/DELTA_FLC all in order", files.tall.chunks.All(DELTA_FLC), files.tall, tall,
