@@ -21,7 +21,7 @@
 
 #include "host/cell_painter.h"
 #include "machine/vga_rgba.h"
-#include "host/png_io.h"
+#include "png/png_io.h"
 #include "host/terminal_cells.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "encode/flic_encoder.h"
-#include "host/png_io.h"
+#include "png/png_io.h"
 
 namespace palomire {
 namespace {

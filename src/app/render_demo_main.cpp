@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/demo_scene.h"
-#include "host/png_io.h"
+#include "png/png_io.h"
 
 namespace palomire {
 namespace {

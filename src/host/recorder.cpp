@@ -3,7 +3,7 @@
 #include <cinttypes>
 #include <filesystem>
 
-#include "host/png_io.h"
+#include "png/png_io.h"
 #include "machine/realtime_timer.h"
 #include "machine/vga_rgba.h"
 #include "player/player_main.h"

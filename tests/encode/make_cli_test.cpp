@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "encode_test_util.h"
-#include "host/png_io.h"
+#include "png/png_io.h"
 
 namespace palomire::encode_test {
 namespace {

@@ -1,6 +1,6 @@
 // Reading and writing 8-bit indexed PNG files.
 
-#include "host/png_io.h"
+#include "png/png_io.h"
 
 #include <png.h>
 

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "encode/flic_builder.h"
-#include "host/png_io.h"
+#include "png/png_io.h"
 #include "support/record_harness.h"
 
 namespace palomire::testing {

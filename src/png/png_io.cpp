@@ -1,4 +1,4 @@
-#include "host/png_io.h"
+#include "png/png_io.h"
 
 #include <png.h>
 
