@@ -44,7 +44,7 @@ void ByteRun(benchmark::State& state, ChunkSpan chunk, int height) {
   Finish(state, chunk.data.size());
 }
 
-using DeltaDecoder = void (*)(std::span<const uint8_t>, FrameBuffers);
+using DeltaDecoder = DataEnd (*)(std::span<const uint8_t>, FrameBuffers);
 
 // Decodes `chunks` in turn on every iteration; bytes per second count their data.
 void Deltas(benchmark::State& state, std::span<const ChunkSpan> chunks, int height,

@@ -1,6 +1,5 @@
 #include "decode/byte_delta_chunk.h"
 
-#include "decode/chunk_data.h"
 #include "decode/chunk_reader.h"
 #include "decode/frame_writer.h"
 
@@ -11,13 +10,13 @@ namespace {
 constexpr size_t kFastBytes = 2 + 16;
 }  // namespace
 
-void DecodeByteDeltaData(std::span<const uint8_t> chunk_buffer, FrameBuffers frames) {
+DataEnd DecodeByteDeltaData(std::span<const uint8_t> chunk_buffer, FrameBuffers frames) {
   ChunkReader data(chunk_buffer);
   const uint32_t first_line = data.U16();
   const uint32_t line_count = data.U16();
-  if (data.exhausted()) return;
+  if (data.exhausted()) return data.End();
   // No lines, or a last line that does not fit in 16 bits: the chunk changes nothing.
-  if (line_count == 0 || first_line + line_count - 1 > 0xFFFF) return;
+  if (line_count == 0 || first_line + line_count - 1 > 0xFFFF) return data.End();
 
   for (uint32_t n = first_line; n < first_line + line_count; ++n) {
     // Lines outside the picture are decoded as usual; their writes are dropped.
@@ -33,7 +32,8 @@ void DecodeByteDeltaData(std::span<const uint8_t> chunk_buffer, FrameBuffers fra
         const size_t bytes = size_t(size > 0 ? size : -size);
         if (bytes <= 16 && line.Room(at) >= 16) {
           line.Store16(at, size > 0 ? block::Load16(p + 2) : block::Splat(p[2]), bytes);
-          data.Skip(size > 0 ? 2 + bytes : 3);
+          // A copy carries its bytes, a run one byte, size 0 none.
+          data.Skip(2 + (size > 0 ? bytes : size < 0));
           x = at + bytes;
           continue;
         }
@@ -43,23 +43,22 @@ void DecodeByteDeltaData(std::span<const uint8_t> chunk_buffer, FrameBuffers fra
       if (size > 0) {
         const std::span<const uint8_t> pixels = data.Take(size_t(size));
         // A packet cut off by the end of the buffer ends the chunk; it is not applied.
-        if (data.exhausted()) return;
+        if (data.exhausted()) return data.End();
         line.Copy(x, pixels);
         x += pixels.size();
-      } else {
-        // A run; size 0 still carries its byte and writes nothing.
+      } else if (size < 0) {
         const uint8_t value = data.U8();
-        if (data.exhausted()) return;
+        if (data.exhausted()) return data.End();
         line.Fill(x, size_t(-size), value);
         x += size_t(-size);
       }
+      // Size 0 is a copy of no bytes: the packet is its skip and size alone.
+      // Encoders write a skip past 255 pixels as skip 255, size 0, and then
+      // the next packet's skip byte.
     }
-    if (data.exhausted()) return;  // the line's packet count was past the end
+    if (data.exhausted()) return data.End();  // the line's packet count was past the end
   }
-}
-
-void DecodeByteDelta(Program& program, uint32_t data_length) {
-  DecodeByteDeltaData(ReadChunkData(program, data_length), program.display.frames);
+  return data.End();
 }
 
 }  // namespace palomire

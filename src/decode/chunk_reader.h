@@ -6,6 +6,13 @@
 
 namespace palomire {
 
+// Where a decoder stopped in its data: the bytes it used, and whether a read
+// wanted more than the data held (it then stopped at the packet cut off).
+struct DataEnd {
+  size_t bytes_read = 0;
+  bool ran_out = false;
+};
+
 // Reads a chunk's data in order without ever leaving its span. A read that
 // wants more bytes than are left yields nothing (0, or an empty span) and makes
 // the reader exhausted for good; decoders test `exhausted()` once per packet,
@@ -16,6 +23,7 @@ class ChunkReader {
 
   bool exhausted() const { return exhausted_; }
   size_t position() const { return pos_; }
+  DataEnd End() const { return {pos_, exhausted_}; }
   // Bytes not read yet.
   size_t left() const { return data_.size() - pos_; }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "decode/chunk_data.h"
 #include "decode/chunk_reader.h"
 
 namespace palomire {
@@ -11,8 +10,8 @@ namespace {
 constexpr size_t kEntries = 256;
 }
 
-void DecodeColorData(std::span<const uint8_t> chunk_buffer, int shift,
-                     std::span<uint8_t, 768> table) {
+DataEnd DecodeColorData(std::span<const uint8_t> chunk_buffer, int shift,
+                        std::span<uint8_t, 768> table) {
   ChunkReader data(chunk_buffer);
   const uint16_t packets = data.U16();
   size_t entry = 0;  // skips count from the entry after the previous packet's last colour
@@ -22,20 +21,14 @@ void DecodeColorData(std::span<const uint8_t> chunk_buffer, int shift,
     const size_t count = count_byte == 0 ? kEntries : count_byte;
     const std::span<const uint8_t> rgb = data.Take(3 * count);
     // A packet cut off by the end of the buffer ends the chunk; it is not applied.
-    if (data.exhausted()) return;
+    if (data.exhausted()) return data.End();
     entry += skip;
     // Colours past entry 255 are dropped; the packet still used all its bytes.
     const size_t kept = entry < kEntries ? std::min(count, kEntries - entry) : 0;
     for (size_t c = 0; c < 3 * kept; ++c) table[3 * entry + c] = uint8_t(rgb[c] >> shift);
     entry += count;
   }
-}
-
-void DecodeColor(Program& program, uint32_t data_length, uint8_t largest_component) {
-  const std::span<const uint8_t> data = ReadChunkData(program, data_length);
-  DecodeColorData(data, largest_component == 63 ? 0 : 2, program.palette.PaletteTable);
-  // The whole DAC, in one call, whatever the chunk changed.
-  program.machine.bios.LoadDacBlock(0, 256, program.palette.PaletteTable.data());
+  return data.End();
 }
 
 }  // namespace palomire

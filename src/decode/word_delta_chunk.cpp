@@ -1,6 +1,5 @@
 #include "decode/word_delta_chunk.h"
 
-#include "decode/chunk_data.h"
 #include "decode/chunk_reader.h"
 #include "decode/frame_writer.h"
 
@@ -56,13 +55,13 @@ bool DecodePacketLine(ChunkReader& data, LineWriter line, uint16_t packets) {
 
 }  // namespace
 
-void DecodeWordDeltaData(std::span<const uint8_t> chunk_buffer, FrameBuffers frames) {
+DataEnd DecodeWordDeltaData(std::span<const uint8_t> chunk_buffer, FrameBuffers frames) {
   ChunkReader data(chunk_buffer);
   uint32_t lines_left = data.U16();  // counts packet-count words only
   uint64_t y = 0;                    // the current line; only grows
   while (lines_left > 0) {
     const uint16_t word = data.U16();
-    if (data.exhausted()) return;  // decoding ends where the buffer does
+    if (data.exhausted()) return data.End();  // decoding ends where the buffer does
     if ((word & 0xC000) == 0xC000) {
       y += 0x10000u - word;  // line skip: the word's magnitude as a signed number
     } else if ((word & 0x8000) != 0) {
@@ -71,14 +70,11 @@ void DecodeWordDeltaData(std::span<const uint8_t> chunk_buffer, FrameBuffers fra
     } else {
       --lines_left;
       // Lines outside the picture are decoded as usual; their writes are dropped.
-      if (!DecodePacketLine(data, PictureLine(frames, y), word)) return;
+      if (!DecodePacketLine(data, PictureLine(frames, y), word)) return data.End();
       ++y;
     }
   }
-}
-
-void DecodeWordDelta(Program& program, uint32_t data_length) {
-  DecodeWordDeltaData(ReadChunkData(program, data_length), program.display.frames);
+  return data.End();
 }
 
 }  // namespace palomire

@@ -1,5 +1,6 @@
 #include "machine/buffered_file.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +13,11 @@ BufferedFile::BufferedFile(int fd) : fd_(fd), buffer_(std::make_unique<uint8_t[]
 
 BufferedFile::~BufferedFile() {
   ::close(fd_);
+}
+
+uint64_t BufferedFile::Size() const {
+  struct stat st {};
+  return ::fstat(fd_, &st) == 0 && st.st_size > 0 ? uint64_t(st.st_size) : 0;
 }
 
 size_t BufferedFile::HostRead(uint8_t* dst, size_t count) {

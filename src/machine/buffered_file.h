@@ -26,6 +26,7 @@ class BufferedFile {
   uint32_t Read(uint8_t* dst, uint32_t count);
   void Seek(uint32_t offset);
   uint64_t Tell() const { return position_; }
+  uint64_t Size() const;  // 0 when the host cannot tell
 
  private:
   // One host read, retried when a signal interrupts it; what it gave, 0 at

@@ -43,6 +43,11 @@ uint32_t Dos::Tell(int handle) {
   return file != nullptr ? uint32_t(file->Tell()) : 0;
 }
 
+uint64_t Dos::Size(int handle) {
+  BufferedFile* file = File(handle);
+  return file != nullptr ? file->Size() : 0;
+}
+
 uint8_t* Dos::Allocate(size_t bytes) {
   if (bytes > free_memory_) return nullptr;
   free_memory_ -= bytes;

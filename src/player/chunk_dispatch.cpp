@@ -1,12 +1,10 @@
 #include "player/chunk_dispatch.h"
 
-#include "decode/byte_delta_chunk.h"
-#include "decode/byte_run_chunk.h"
-#include "decode/palette_chunk.h"
-#include "decode/word_delta_chunk.h"
+#include <algorithm>
+
 #include "display/presentation.h"
+#include "player/chunk_handlers.h"
 #include "player/fatal_error.h"
-#include "player/flic_file.h"
 #include "player/program.h"
 #include "timer/tick_timer.h"
 
@@ -23,7 +21,7 @@ void RunDataHandler(Program& program, uint16_t type, uint32_t chunk_size) {
   const uint32_t data_length = chunk_size - kChunkHeadBytes;
   // Longer than any well-formed chunk: read past it and show the picture as it is.
   if (data_length > program.player.ChunkBuffer.size()) {
-    PassOver(program, data_length);
+    SkipChunk(program, data_length);
     return;
   }
   switch (type) {
@@ -64,8 +62,14 @@ bool ConsumesDataLength(uint16_t type) {
 
 }  // namespace
 
-void SkipChunk(Program& program, uint32_t length) {
-  program.machine.dos.Read(program.player.file, program.player.ChunkBuffer.data(), length);
+void SkipChunk(Program& program, uint64_t length) {
+  const std::span<uint8_t> buffer = program.player.ChunkBuffer;
+  while (length > 0) {
+    const uint32_t piece = uint32_t(std::min<uint64_t>(length, buffer.size()));
+    const uint32_t got = program.machine.dos.Read(program.player.file, buffer.data(), piece);
+    if (got < piece) return;  // the file has ended: later reads find nothing anyway
+    length -= piece;
+  }
 }
 
 void Present(Program& program) {

@@ -1,7 +1,5 @@
 #include "player/flic_file.h"
 
-#include <algorithm>
-
 #include "player/fatal_error.h"
 #include "player/program.h"
 
@@ -23,16 +21,6 @@ uint32_t FirstFramePosition(const Program& program) {
   // The original FLI tools leave the field 0: their frames follow the header.
   if (head.magic() == kFliMagic && head.first_frame() == 0) return FLIHeadRecord::kBytes;
   return head.first_frame();
-}
-
-void PassOver(Program& program, uint64_t count) {
-  const std::span<uint8_t> buffer = program.player.ChunkBuffer;
-  while (count > 0) {
-    const uint32_t piece = uint32_t(std::min<uint64_t>(count, buffer.size()));
-    const uint32_t got = program.machine.dos.Read(program.player.file, buffer.data(), piece);
-    if (got < piece) return;  // the file has ended: later reads find nothing anyway
-    count -= piece;
-  }
 }
 
 }  // namespace palomire

@@ -13,8 +13,5 @@ void OpenFlic(Program& program, const std::string& name);
 // Where the frames start: the header's first-frame position, or the byte
 // after the header in FLI files that hold 0 there.
 uint32_t FirstFramePosition(const Program& program);
-// Reads and throws away `count` bytes through `ChunkBuffer`, in pieces;
-// stops early at the end of the file.
-void PassOver(Program& program, uint64_t count);
 
 }  // namespace palomire

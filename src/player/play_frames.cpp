@@ -2,7 +2,6 @@
 
 #include "player/chunk_dispatch.h"
 #include "player/fatal_error.h"
-#include "player/flic_file.h"
 #include "player/program.h"
 
 namespace palomire {
@@ -25,9 +24,13 @@ void PlayFrames(Program& program) {
     }
     // Some encoders count a chunk's pad byte only in the frame size: the next
     // frame then starts after the frame's end, not where its chunks ended.
+    // A frame size that reaches past the end of the file says nothing of the
+    // kind; the next frame is then read where the chunks ended.
     const uint64_t frame_end = uint64_t{frame_start} + player.Framehead.frame_size();
     const uint32_t position = dos.Tell(player.file);
-    if (position < frame_end) PassOver(program, frame_end - position);
+    if (position < frame_end && frame_end <= dos.Size(player.file)) {
+      SkipChunk(program, frame_end - position);  // read and ignored like a skipped chunk
+    }
     program.events->FrameDone(player.pass, player.frame);
     if (program.machine.bios.KeyWaiting()) break;
   }

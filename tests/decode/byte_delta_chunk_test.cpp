@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "decode_fixtures.h"
+#include "player/chunk_handlers.h"
 
 namespace palomire {
 namespace {
@@ -37,8 +38,14 @@ TEST(DecodeByteDeltaData, PacketKindsAndLines) {
       {"line count 0 changes nothing", 200, Cat({Head(5, 0), kMarkPixel0}), [](Picture&) {}},
       {"packet count 0: the next byte is the next line's", 200, Cat({Head(3, 2), {0}, kMarkPixel0}),
        [](Picture& p) { p.at(4, 0) = 0x77; }},
-      {"size 0 takes three bytes and writes nothing", 200,
-       Cat({Head(0, 1), {2, 4, 0, 9, 1, 0xFF, 7}}), [](Picture& p) { p.at(0, 5) = 7; }},
+      {"size 0 is skip and size alone and writes nothing", 200,
+       Cat({Head(0, 1), {2, 4, 0, 1, 0xFF, 7}}), [](Picture& p) { p.at(0, 5) = 7; }},
+      {"a skip past 255 as skip 255, size 0, then the rest of the skip", 200,
+       Cat({Head(0, 2), {2, 255, 0, 10, 2, 1, 2}, {3, 255, 0, 255, 0, 3, 0xFE, 4}}),
+       [](Picture& p) {
+         p.Copy(0, 265, {1, 2});
+         p.Fill(1, 513, 2, 4);  // 513 pixels on: row 2, pixel 193
+       }},
       {"size 80h runs 128 pixels", 200, Cat({Head(0, 1), {1, 0, 0x80, 3}}),
        [](Picture& p) { p.Fill(0, 0, 128, 3); }},
       {"size 7Fh copies 127 bytes", 200, Cat({Head(0, 1), {1, 0, 0x7F}, Ramp(127, 1)}),
@@ -81,7 +88,7 @@ TEST(DecodeByteDeltaData, PacketKindsAndLines) {
          p.Copy(399, 316, Ramp(4, 1));
        }},
   };
-  test::ExpectPictures(cases, DecodeByteDeltaData);
+  test::ExpectPictures(cases, DecodeByteDeltaData, test::CaseData::kComplete);
 }
 
 TEST(DecodeByteDeltaData, OneHundredLinesFrom150CrossIntoFrameBuffer2) {
@@ -109,7 +116,7 @@ TEST(DecodeByteDeltaData, DataEndingInsideAPacketStopsThere) {
       {"lines past the data", 200, Cat({Head(0, 200), kMarkPixel0}),
        [](Picture& p) { p.at(0, 0) = 0x77; }},
   };
-  test::ExpectPictures(cases, DecodeByteDeltaData);
+  test::ExpectPictures(cases, DecodeByteDeltaData, test::CaseData::kCut);
 }
 
 TEST(DecodeByteDelta, ReadsTheDataAndDecodesStaleBytesPastIt) {

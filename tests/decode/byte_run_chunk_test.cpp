@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "decode_fixtures.h"
+#include "player/chunk_handlers.h"
 
 namespace palomire {
 namespace {
@@ -20,8 +21,8 @@ using test::Ramp;
 using test::Repeat;
 
 // BYTE_RUN decodes as many lines as the picture has.
-void DecodeAllLines(std::span<const uint8_t> data, FrameBuffers frames) {
-  DecodeByteRunData(data, frames.FrameBuffer2 != nullptr ? 400 : 200, frames);
+DataEnd DecodeAllLines(std::span<const uint8_t> data, FrameBuffers frames) {
+  return DecodeByteRunData(data, frames.FrameBuffer2 != nullptr ? 400 : 200, frames);
 }
 
 TEST(DecodeByteRunData, PacketKinds) {
@@ -61,7 +62,7 @@ TEST(DecodeByteRunData, PacketKinds) {
   };
   // Lines past a case's data are not there to decode: the chunk stops, as if
   // they had no packets.
-  test::ExpectPictures(cases, DecodeAllLines);
+  test::ExpectPictures(cases, DecodeAllLines, test::CaseData::kAsGiven);
 }
 
 TEST(DecodeByteRunData, DataEndingInsideAPacketStopsThere) {
@@ -81,7 +82,7 @@ TEST(DecodeByteRunData, DataEndingInsideAPacketStopsThere) {
       {"more packets than data", 200, {255, 2, 6}, [](Picture& p) { p.Fill(0, 0, 2, 6); }},
       {"no data", 400, {}, [](Picture&) {}},
   };
-  test::ExpectPictures(cases, DecodeAllLines);
+  test::ExpectPictures(cases, DecodeAllLines, test::CaseData::kCut);
 }
 
 // Every line as literals of at most 128 pixels: 324 bytes a line.

@@ -70,13 +70,29 @@ namespace {
   return SameBuffer(actual.fb2, expected.fb2, kRowsPerFrameBuffer);
 }
 
-void ExpectPictures(std::span<const PictureCase> cases, const PictureDecoder& decode) {
+void ExpectPictures(std::span<const PictureCase> cases, const PictureDecoder& decode,
+                    CaseData kind) {
+  constexpr size_t kStrayBytes = 32;
   for (const PictureCase& c : cases) {
     SCOPED_TRACE(c.name);
-    Picture actual(c.lines), expected(c.lines);
-    decode(c.data, actual.frames());
+    Picture expected(c.lines);
     c.expect(expected);
-    EXPECT_TRUE(SamePicture(actual, expected));
+
+    Picture exact(c.lines);
+    const DataEnd exact_end = decode(c.data, exact.frames());
+    EXPECT_TRUE(SamePicture(exact, expected));
+    EXPECT_LE(exact_end.bytes_read, c.data.size());
+    if (kind == CaseData::kAsGiven) continue;
+    EXPECT_EQ(exact_end.ran_out, kind == CaseData::kCut);
+    if (kind == CaseData::kCut) continue;
+
+    SCOPED_TRACE("with stray bytes after the data");
+    const Bytes padded = Cat({c.data, Repeat(kStrayBytes, 0xA5)});
+    Picture stray(c.lines);
+    const DataEnd stray_end = decode(std::span(padded).first(padded.size()), stray.frames());
+    EXPECT_TRUE(SamePicture(stray, expected));
+    EXPECT_FALSE(stray_end.ran_out);
+    EXPECT_EQ(stray_end.bytes_read, exact_end.bytes_read);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "decode/chunk_reader.h"
 #include "display/frame_buffers.h"
 #include "machine/machine.h"
 #include "player/program.h"
@@ -47,17 +48,27 @@ class Picture {
 // Equal pixels, or the first difference as line and pixel.
 ::testing::AssertionResult SamePicture(const Picture& actual, const Picture& expected);
 
-// One decoder case: data placed in a span that ends exactly with them, decoded
-// onto a background picture of `lines` lines; `expect` applies the changes that
-// should result to a copy of the background.
+// One decoder case: data decoded onto a background picture of `lines` lines;
+// `expect` applies the changes that should result to a copy of the background.
 struct PictureCase {
   std::string name;
   int lines;
   Bytes data;
   std::function<void(Picture&)> expect;
 };
-using PictureDecoder = std::function<void(std::span<const uint8_t>, FrameBuffers)>;
-void ExpectPictures(std::span<const PictureCase> cases, const PictureDecoder& decode);
+using PictureDecoder = std::function<DataEnd(std::span<const uint8_t>, FrameBuffers)>;
+
+// How the cases' data are laid out. Every case is decoded from a span that
+// ends exactly with its data. Complete data are also decoded with 32 stray
+// bytes after them, which brings them in view of the decoders' fast paths (they
+// need a packet's longest load in the span): the picture and the bytes read
+// must be the same, and neither run may want more data than there is. Data
+// cut off inside a packet are decoded only as they are, and must run out.
+// Data that leave lines out on purpose (a picture's later lines) are decoded
+// only as they are.
+enum class CaseData { kComplete, kCut, kAsGiven };
+void ExpectPictures(std::span<const PictureCase> cases, const PictureDecoder& decode,
+                    CaseData kind);
 
 // A Program of the given height on a fresh machine, as the start-up leaves it:
 // ChunkBuffer, frame buffers (FrameBuffer2 only for 400 lines) filled with

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "decode_fixtures.h"
+#include "player/chunk_handlers.h"
 
 namespace palomire {
 namespace {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "decode_fixtures.h"
+#include "player/chunk_handlers.h"
 
 namespace palomire {
 namespace {
@@ -132,7 +133,7 @@ TEST(DecodeWordDeltaData, OpcodeWordsAndPacketKinds) {
                      p.Copy(399, 317, {1, 2, 3});
                    }},
               };
-  test::ExpectPictures(cases, DecodeWordDeltaData);
+  test::ExpectPictures(cases, DecodeWordDeltaData, test::CaseData::kComplete);
 }
 
 TEST(DecodeWordDeltaData, LargePacketCountsAreOrdinaryCounts) {
@@ -172,7 +173,7 @@ TEST(DecodeWordDeltaData, DataEndingInsideAWordOrPacketStopsThere) {
          p.Copy(0, 0, {1, 2});
        }},
   };
-  test::ExpectPictures(cases, DecodeWordDeltaData);
+  test::ExpectPictures(cases, DecodeWordDeltaData, test::CaseData::kCut);
 }
 
 TEST(DecodeWordDelta, ReadsTheDataAndDecodesStaleBytesPastIt) {

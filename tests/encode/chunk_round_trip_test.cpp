@@ -138,7 +138,7 @@ const Change kChanges[] = {
 struct DeltaKind {
   const char* name;
   Bytes (*encode)(std::span<const uint8_t>, std::span<const uint8_t>);
-  void (*decode)(std::span<const uint8_t>, FrameBuffers);
+  DataEnd (*decode)(std::span<const uint8_t>, FrameBuffers);
   std::string (*shape)(const Bytes&);
 };
 

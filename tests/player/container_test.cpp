@@ -133,6 +133,28 @@ TEST(Container, FrameSizeSmallerThanItsChunksIsIgnored) {
   EXPECT_TRUE(SawWhite(RecordBytes(b.Build())));
 }
 
+// A frame size that reaches past the end of the file is no pad to pass over:
+// the next frame is read where the chunks ended. One that ends inside the
+// file, however large, is still honoured.
+TEST(Container, FrameSizePastTheEndOfTheFileIsIgnored) {
+  for (uint32_t size : {0xFFFFFFFFu, 0x7FFFFFFFu}) {
+    FlicBuilder b(flic::kFlcMagic, 200);
+    RawFrame& first = b.AddFrame();
+    first.Chunk(flic::PSTAMP, {1, 2, 3, 4});
+    first.size = size;
+    EndWithWhite(b.AddFrame());
+    const Recording r = RecordBytes(b.Build());
+    EXPECT_EQ(r.status, 0) << size;
+    EXPECT_TRUE(SawWhite(r)) << size;
+  }
+  FlicBuilder b(flic::kFlcMagic, 200);
+  RawFrame& first = b.AddFrame();
+  first.Chunk(flic::PSTAMP, {1, 2, 3, 4});
+  first.trailing = std::vector<uint8_t>(40, 0xEE);  // inside the frame: never read as a header
+  EndWithWhite(b.AddFrame());
+  EXPECT_TRUE(SawWhite(RecordBytes(b.Build())));
+}
+
 TEST(Container, PictureAndPaletteCarryIntoTheNextPass) {
   FlicBuilder b(flic::kFlcMagic, 200);
   b.AddFrame().Chunk(flic::COLOR_256, OneColour(1, 0, 0, 255));

@@ -1,0 +1,66 @@
+#include "player/chunk_handlers.h"
+
+#include <cassert>
+#include <span>
+
+#include "decode/byte_delta_chunk.h"
+#include "decode/byte_run_chunk.h"
+#include "decode/palette_chunk.h"
+#include "decode/word_delta_chunk.h"
+#include "player/program.h"
+
+namespace palomire {
+
+namespace {
+
+// Reads the chunk's `data_length` bytes into ChunkBuffer from its first byte,
+// with one read, and returns the whole of ChunkBuffer: the bytes past the data
+// (a short read's missing part included) still hold earlier chunks' data and
+// decode like any others.
+std::span<const uint8_t> ReadChunkData(Program& program, uint32_t data_length) {
+  const std::span<uint8_t> buffer = program.player.ChunkBuffer;
+  // The dispatch hands over only chunks whose data fit.
+  assert(data_length <= buffer.size());
+  program.machine.dos.Read(program.player.file, buffer.data(), data_length);
+  return buffer;
+}
+
+}  // namespace
+
+void DecodeColor(Program& program, uint32_t data_length, uint8_t largest_component) {
+  const std::span<const uint8_t> data = ReadChunkData(program, data_length);
+  DecodeColorData(data, largest_component == 63 ? 0 : 2, program.palette.PaletteTable);
+  // The whole DAC, in one call, whatever the chunk changed.
+  program.machine.bios.LoadDacBlock(0, 256, program.palette.PaletteTable.data());
+}
+
+void DecodeByteRun(Program& program, uint32_t data_length) {
+  const std::span<const uint8_t> data = ReadChunkData(program, data_length);
+  DecodeByteRunData(data, program.player.FLIHead.height(), program.display.frames);
+}
+
+void DecodeByteDelta(Program& program, uint32_t data_length) {
+  DecodeByteDeltaData(ReadChunkData(program, data_length), program.display.frames);
+}
+
+void DecodeWordDelta(Program& program, uint32_t data_length) {
+  DecodeWordDeltaData(ReadChunkData(program, data_length), program.display.frames);
+}
+
+void ClearFrames(Program& program) {
+  ClearFrameBuffers(program.display.frames);
+}
+
+void LoadRawFrame(Program& program) {
+  const FrameBuffers frames = program.display.frames;
+  Dos& dos = program.machine.dos;
+  assert(frames.FrameBuffer1 != nullptr);
+  dos.Read(program.player.file, frames.FrameBuffer1, kFrameBufferBytes);
+  if (program.player.FLIHead.height() == 2 * kRowsPerFrameBuffer) {
+    // The 400-line set-up allocates both buffers.
+    assert(frames.FrameBuffer2 != nullptr);
+    dos.Read(program.player.file, frames.FrameBuffer2, kFrameBufferBytes);
+  }
+}
+
+}  // namespace palomire
