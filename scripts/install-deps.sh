@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang lld libclang-rt-dev llvm
   xvfb xauth xdotool x11-apps imagemagick tmux
+  ffmpeg  # the outside decoder tests/crosscheck compares the player with (also make bench)
 )
 
 missing=()
