@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <ostream>
@@ -166,6 +165,23 @@ Bytes HandPrefixStampEmpty() {
   return file.Finish();
 }
 
+// A chunk of odd size without its pad byte, the pad counted in the frame's
+// size only, as some encoders write them.
+Bytes HandPadInFrameSizeOnly() {
+  HandBuiltFile file(flic::kFlcMagic, 200);
+  ByteDeltaData delta(70, 2);
+  delta.Line().Skip(300).Copy({240, 241, 242});
+  delta.Line().Skip(301).Copy({243, 244, 245, 246});
+  RawFrame& frame = file.AddFrame().Chunk(flic::DELTA_FLI, delta.Done());
+  EXPECT_EQ(frame.chunks.back().data.size() % 2, 1u);
+  frame.chunks.back().pad = false;
+  frame.trailing = {0};
+  ByteDeltaData next(71, 1);
+  next.Line().Fill(10, 247);
+  file.AddFrame().Chunk(flic::DELTA_FLI, next.Done());
+  return file.Finish();
+}
+
 // An FLI whose first-frame position is 0: the frames follow the header.
 Bytes HandFliFirstFrameZero() {
   HandBuiltFile file(flic::kFliMagic, 200);
@@ -212,6 +228,7 @@ const AgreementCase kCases[] = {
     {"byte-run-130k-400.flc", HandBigByteRun},
     {"palette-changes.flc", HandPaletteChanges, 1},
     {"prefix-stamp-empty-frame.flc", HandPrefixStampEmpty, 1},
+    {"pad-in-frame-size-only.flc", HandPadInFrameSizeOnly},
     {"first-frame-zero.fli", HandFliFirstFrameZero},
 };
 
@@ -247,11 +264,7 @@ TEST_P(Agreement, FramesEqualFfmpegs) {
 
 INSTANTIATE_TEST_SUITE_P(Files, Agreement, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<AgreementCase>& info) {
-                           std::string name;
-                           for (const char* p = info.param.name; *p; ++p) {
-                             name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                           }
-                           return name;
+                           return TestName(info.param.name);
                          });
 
 }  // namespace

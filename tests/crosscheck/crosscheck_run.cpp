@@ -1,10 +1,19 @@
 #include "crosscheck_run.h"
 
+#include <cctype>
 #include <cstdlib>
 
 #include "support/temp_dir.h"
 
 namespace palomire::crosscheck {
+
+std::string TestName(const std::string& file_name) {
+  std::string name = file_name;
+  for (char& c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return name;
+}
 
 int FileHeight(const std::vector<uint8_t>& file) {
   return file.size() >= 12 ? file[10] | file[11] << 8 : 200;

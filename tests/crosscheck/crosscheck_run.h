@@ -19,6 +19,9 @@ struct BothRuns {
 // frames are also written there as NAME-ours-00001.png, NAME-ffmpeg-00001.png, ...
 BothRuns DecodeBoth(const std::vector<uint8_t>& file, const std::string& name);
 
+// A test name for a file name: letters and digits kept, the rest as '_'.
+std::string TestName(const std::string& file_name);
+
 // The header's height, 200 when the file is too short to say.
 int FileHeight(const std::vector<uint8_t>& file);
 
