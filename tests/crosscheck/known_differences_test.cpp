@@ -1,7 +1,7 @@
 // Where the player's rules knowingly differ from ffmpeg's, case by case: data
 // ffmpeg refuses as invalid or reads by other fields. Each case pins down how
 // far the two agree and what each side says, so that a change on either side
-// shows here.
+// shows here. ffmpeg's side as ffmpeg 5.1 (Debian 12) reads the files.
 
 #include <gtest/gtest.h>
 
@@ -37,9 +37,12 @@ RawFrame OneChunk(uint16_t type, Bytes data, std::optional<uint32_t> size = std:
   return frame;
 }
 
-// DELTA_FLC with the opcode word 4001h: a packet count here (one packet).
+// DELTA_FLC with the opcode word 4000h as the packet count of line 0: a copy
+// of two pairs at x 10, then 16383 packets that copy nothing.
 Bytes WordDeltaOpcode4000() {
-  return WithFrame(OneChunk(flic::DELTA_FLC, {1, 0, 0x01, 0x40, 10, 2, 240, 241, 242, 243}));
+  Bytes data = {1, 0, 0x00, 0x40, 10, 2, 240, 241, 242, 243};
+  data.resize(data.size() + 2 * 16383, 0);
+  return WithFrame(OneChunk(flic::DELTA_FLC, std::move(data)));
 }
 
 // DELTA_FLI lines 195-204 in a 200-line file.
@@ -145,10 +148,11 @@ void PrintTo(const KnownDifference& c, std::ostream* out) {
 // Unless said otherwise a file is frame 1 (palette and BYTE_RUN), the case's
 // frame, a frame of a plain delta and the ring frame.
 const KnownDifference kDifferences[] = {
-    {"word-delta-opcode-4000.flc", WordDeltaOpcode4000, 1, 4, 4, "Undefined opcode (4001)", "",
-     "A DELTA_FLC opcode word from 4000h to 7FFFh: ffmpeg passes over it as undefined and reads "
-     "on; the player takes the two top bits only, 0 and either, as a packet count, as for any "
-     "word below 8000h, and applies the line's packets."},
+    {"word-delta-opcode-4000.flc", WordDeltaOpcode4000, 1, 4, 4, "Undefined opcode (4000)", "",
+     "A DELTA_FLC opcode word of 4000h: ffmpeg reports it as undefined and takes the next two "
+     "bytes as the next opcode word, so it reads the packets as words; the player tells the "
+     "kinds of words apart by bit 15 and, when it is set, bit 14: with bit 15 clear the word is "
+     "a packet count, 16384 here, however bit 14 stands."},
     {"byte-delta-past-picture.flc", ByteDeltaPastPicture, 1, 4, 3, "Invalid pixel_ptr", "",
      "DELTA_FLI lines 195-204 of a 200-line picture: ffmpeg refuses the frame and returns none "
      "for it; the player applies lines 195-199 and drops the writes to lines outside the "
