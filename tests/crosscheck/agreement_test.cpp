@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -65,27 +66,28 @@ Bytes EncoderFlc400Noise() {
 // --- Hand-built files ---
 
 // DELTA_FLI in an FLC: right-edge changes reached with skips of 255 and size
-// 0, an odd data length and its pad byte.
-Bytes HandFliDeltaInFlc() {
+// 0; a byte after the last line, and a pad byte after that.
+Bytes ByteDeltaInFlc() {
   HandBuiltFile file(flic::kFlcMagic, 200);
   ByteDeltaData delta(40, 4);
   delta.Line().Skip(300).Copy({250, 251, 252, 253, 254});   // one 255/0 packet
   delta.Line();                                             // unchanged
   delta.Line().Skip(2).Fill(3, 245).Skip(290).Copy({241});  // 255/0 after a packet
   delta.Line().Skip(319).Fill(1, 246);
-  RawFrame& frame = file.AddFrame();
-  frame.Chunk(flic::DELTA_FLI, delta.Done());
-  if (frame.chunks.back().data.size() % 2 == 0) frame.chunks.back().data.push_back(0);
+  Bytes data = delta.Done();
+  data.push_back(0);
+  EXPECT_EQ(data.size() % 2, 1u);
+  file.AddFrame().Chunk(flic::DELTA_FLI, std::move(data));
   return file.Finish();
 }
 
 // DELTA_FLI in a 320x400 FLC: lines across 199/200 and below 200, long skips.
-Bytes HandFliDelta400() {
+Bytes ByteDelta400() {
   HandBuiltFile file(flic::kFlcMagic, 400);
   ByteDeltaData across(198, 3);
   for (int i = 0; i < 3; ++i) across.Line().Skip(256).Copy({240, 241}).Skip(40).Fill(10, 242);
   ByteDeltaData below(300, 2);
-  below.Line().Skip(510 - 255).Fill(64, 243);
+  below.Line().Skip(255).Fill(64, 243);  // 255 fits one skip byte
   below.Line().Skip(319).Copy({244});
   file.AddFrame().Chunk(flic::DELTA_FLI, across.Done());
   file.AddFrame().Chunk(flic::DELTA_FLI, below.Done());
@@ -97,7 +99,7 @@ Bytes HandFliDelta400() {
 
 // DELTA_FLC in a 320x400 FLC: skips of 255 with count 0, line skips into
 // FrameBuffer2, last-pixel words, fills of pairs at odd positions.
-Bytes HandWordDelta400() {
+Bytes WordDelta400() {
   HandBuiltFile file(flic::kFlcMagic, 400);
   WordDeltaData delta;
   delta.SkipLines(10).Line().Skip(300).Copy({250, 251, 252, 253});
@@ -110,22 +112,22 @@ Bytes HandWordDelta400() {
 }
 
 // BLACK, then FLI_COPY of a noise picture, in 200 and 400 lines.
-Bytes HandBlackAndCopy(uint16_t magic, int height) {
+Bytes BlackAndCopy(uint16_t magic, int height) {
   HandBuiltFile file(magic, height);
   file.AddFrame().Chunk(flic::BLACK, {});
   file.AddFrame().Chunk(flic::FLI_COPY, NoisePicture(height, 7));
   file.AddFrame().Chunk(flic::BLACK, {}).Chunk(flic::FLI_COPY, NoisePicture(height, 8));
   return file.Finish();
 }
-Bytes HandBlackAndCopyFli() {
-  return HandBlackAndCopy(flic::kFliMagic, 200);
+Bytes BlackAndCopyFli() {
+  return BlackAndCopy(flic::kFliMagic, 200);
 }
-Bytes HandBlackAndCopy400() {
-  return HandBlackAndCopy(flic::kFlcMagic, 400);
+Bytes BlackAndCopy400() {
+  return BlackAndCopy(flic::kFlcMagic, 400);
 }
 
 // A 320x400 noise picture as BYTE_RUN: about 130 KB of chunk data.
-Bytes HandBigByteRun() {
+Bytes ByteRun130K() {
   HandBuiltFile file(flic::kFlcMagic, 400);
   Bytes data = EncodeByteRun(NoisePicture(400, 9));
   EXPECT_GT(data.size(), 128000u);
@@ -135,7 +137,7 @@ Bytes HandBigByteRun() {
 
 // Palette chunks of both kinds between deltas: COLOR_64 in an FLC, packets
 // with skips, a colour count of 0 for all 256 entries, a packet count of 0.
-Bytes HandPaletteChanges() {
+Bytes PaletteChanges() {
   HandBuiltFile file(flic::kFlcMagic, 200);
   ByteDeltaData delta(100, 1);
   delta.Line().Skip(300).Fill(20, 250);
@@ -152,7 +154,7 @@ Bytes HandPaletteChanges() {
 
 // What real files hold besides pictures: a prefix chunk before the first
 // frame, postage stamps, frames of no chunks (an unchanged frame).
-Bytes HandPrefixStampEmpty() {
+Bytes PrefixStampEmptyFrame() {
   HandBuiltFile file(flic::kFlcMagic, 200);
   Bytes& head = file.builder().after_header();
   // A prefix chunk (type F100h) of 16 bytes before the first frame.
@@ -167,7 +169,7 @@ Bytes HandPrefixStampEmpty() {
 
 // A chunk of odd size without its pad byte, the pad counted in the frame's
 // size only, as some encoders write them.
-Bytes HandPadInFrameSizeOnly() {
+Bytes PadInFrameSizeOnly() {
   HandBuiltFile file(flic::kFlcMagic, 200);
   ByteDeltaData delta(70, 2);
   delta.Line().Skip(300).Copy({240, 241, 242});
@@ -183,7 +185,7 @@ Bytes HandPadInFrameSizeOnly() {
 }
 
 // An FLI whose first-frame position is 0: the frames follow the header.
-Bytes HandFliFirstFrameZero() {
+Bytes FliFirstFrameZero() {
   HandBuiltFile file(flic::kFliMagic, 200);
   ByteDeltaData delta(5, 1);
   delta.Line().Skip(280).Fill(40, 244);
@@ -193,7 +195,7 @@ Bytes HandFliFirstFrameZero() {
 }
 
 // DELTA_FLC packets of count 0 between packets of a line: copies of nothing.
-Bytes HandWordDeltaEmptyPackets() {
+Bytes WordDeltaEmptyPackets() {
   HandBuiltFile file(flic::kFlcMagic, 200);
   WordDeltaData delta;
   delta.Line().Skip(10).Copy({240, 241}).Skip(255).Skip(20).Copy({242, 243});
@@ -219,17 +221,17 @@ const AgreementCase kCases[] = {
     {"encoder-long-skips-400-palette-cycle.flc", EncoderFlc400LongSkipsPaletteCycle},
     {"encoder-noise-copy.fli", EncoderFliNoise},
     {"encoder-noise-copy-400.flc", EncoderFlc400Noise},
-    {"byte-delta-in-flc.flc", HandFliDeltaInFlc},
-    {"byte-delta-400.flc", HandFliDelta400},
-    {"word-delta-400.flc", HandWordDelta400},
-    {"word-delta-empty-packets.flc", HandWordDeltaEmptyPackets},
-    {"black-and-copy.fli", HandBlackAndCopyFli},
-    {"black-and-copy-400.flc", HandBlackAndCopy400},
-    {"byte-run-130k-400.flc", HandBigByteRun},
-    {"palette-changes.flc", HandPaletteChanges, 1},
-    {"prefix-stamp-empty-frame.flc", HandPrefixStampEmpty, 1},
-    {"pad-in-frame-size-only.flc", HandPadInFrameSizeOnly},
-    {"first-frame-zero.fli", HandFliFirstFrameZero},
+    {"byte-delta-in-flc.flc", ByteDeltaInFlc},
+    {"byte-delta-400.flc", ByteDelta400},
+    {"word-delta-400.flc", WordDelta400},
+    {"word-delta-empty-packets.flc", WordDeltaEmptyPackets},
+    {"black-and-copy.fli", BlackAndCopyFli},
+    {"black-and-copy-400.flc", BlackAndCopy400},
+    {"byte-run-130k-400.flc", ByteRun130K},
+    {"palette-changes.flc", PaletteChanges, 1},
+    {"prefix-stamp-empty-frame.flc", PrefixStampEmptyFrame, 1},
+    {"pad-in-frame-size-only.flc", PadInFrameSizeOnly},
+    {"first-frame-zero.fli", FliFirstFrameZero},
 };
 
 class Agreement : public ::testing::TestWithParam<AgreementCase> {};
