@@ -29,37 +29,7 @@ TEST(SetupTweaked, SetsTheUnchained320x400StateAndObtainsBothBuffers) {
   DisplayState display;
   EXPECT_EQ(SetupTweaked(machine, display), 0);
 
-  Vga& vga = machine.vga;
-  EXPECT_EQ(vga.Sequencer(0x04), 0x06);
-  EXPECT_EQ(vga.Crtc(0x09), 0x40);
-  EXPECT_EQ(vga.Crtc(0x14), 0x00);
-  EXPECT_EQ(vga.Crtc(0x17), 0xE3);
-  EXPECT_EQ(vga.Crtc(0x13), 0x28);
-  EXPECT_EQ(vga.Crtc(0x0C), 0x00);
-  EXPECT_EQ(vga.Crtc(0x0D), 0x00);
-  // Everything else as BIOS mode 13h leaves it: timing, attributes, and a
-  // Graphics Controller that passes written bytes through unchanged.
-  Machine mode13;
-  mode13.bios.SetVideoMode(Bios::kMode13);
-  for (uint8_t i = 0; i < 0x19; ++i) {
-    if (i == 0x09 || i == 0x0C || i == 0x0D || i == 0x13 || i == 0x14 || i == 0x17) continue;
-    EXPECT_EQ(vga.Crtc(i), mode13.vga.Crtc(i)) << "CRTC " << int(i);
-  }
-  for (uint8_t i = 0; i < 9; ++i) {
-    EXPECT_EQ(vga.Graphics(i), mode13.vga.Graphics(i)) << "GC " << int(i);
-  }
-  EXPECT_EQ(vga.Dac(), mode13.vga.Dac());
-  for (int plane = 0; plane < 4; ++plane) {
-    for (uint32_t offset = 0; offset < Vga::kPlaneBytes; ++offset) {
-      ASSERT_EQ(vga.ReadPlane(plane, offset), 0) << plane << ":" << offset;
-    }
-  }
-
-  auto image = std::make_unique<ScanoutImage>();
-  vga.Scanout(*image);
-  EXPECT_TRUE(image->graphics);
-  EXPECT_EQ(image->width, 320);
-  EXPECT_EQ(image->height, 400);
+  testing::ExpectTweakedVideoState(machine);
 
   ASSERT_NE(display.frames.FrameBuffer1, nullptr);
   ASSERT_NE(display.frames.FrameBuffer2, nullptr);
