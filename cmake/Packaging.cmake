@@ -1,0 +1,114 @@
+# Installing and packaging: the commands, their man pages, the desktop entry,
+# the MIME type, the icon and the sample animations; `cpack -G DEB` builds the
+# Debian package from the same rules.
+include(GNUInstallDirs)
+
+set(PALOMIRE_MAINTAINER "PALOMIRE developers <palomire@example.org>" CACHE STRING
+  "Maintainer of the Debian package: name <address>")
+set(PALOMIRE_LICENSE "not yet chosen" CACHE STRING "License named in the package's copyright file")
+# The man pages' and the changelog's date: today, or SOURCE_DATE_EPOCH when set.
+string(TIMESTAMP PALOMIRE_RELEASE_DATE "%Y-%m-%d" UTC)
+string(TIMESTAMP PALOMIRE_RELEASE_TIME "%a, %d %b %Y %H:%M:%S +0000" UTC)
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+
+set(palomire_commands palomire palomire-record palomire-make)
+if(TARGET palomire-info)
+  list(APPEND palomire_commands palomire-info)
+endif()
+install(TARGETS ${palomire_commands} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# Man pages: roff with the version and date filled in, gzipped as Debian
+# installs them.
+set(man_dir ${CMAKE_BINARY_DIR}/man)
+set(man_pages)
+foreach(command ${palomire_commands})
+  configure_file(man/${command}.1.in ${man_dir}/${command}.1 @ONLY)
+  add_custom_command(OUTPUT ${man_dir}/${command}.1.gz
+    COMMAND gzip -9 -n -f -k ${command}.1
+    DEPENDS ${man_dir}/${command}.1
+    WORKING_DIRECTORY ${man_dir}
+    VERBATIM)
+  list(APPEND man_pages ${man_dir}/${command}.1.gz)
+endforeach()
+add_custom_target(palomire_man ALL DEPENDS ${man_pages})
+install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# The icon, drawn by our own code at the sizes file managers ask for most.
+add_executable(palomire-render-icon src/app/render_icon_main.cpp src/app/icon_art.cpp
+  src/app/ball_light.cpp)
+target_link_libraries(palomire-render-icon PRIVATE palomire_png)
+target_include_directories(palomire-render-icon PRIVATE src)
+set(icon_sizes 48 64 128 256)
+set(icon_dir ${CMAKE_BINARY_DIR}/icons/hicolor)
+set(icon_files)
+foreach(size ${icon_sizes})
+  list(APPEND icon_files ${icon_dir}/${size}x${size}/apps/palomire.png)
+endforeach()
+add_custom_command(OUTPUT ${icon_files}
+  COMMAND palomire-render-icon ${icon_dir} ${icon_sizes}
+  DEPENDS palomire-render-icon
+  VERBATIM)
+add_custom_target(palomire_icon ALL DEPENDS ${icon_files})
+install(DIRECTORY ${icon_dir} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+
+install(FILES data/palomire.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES data/palomire.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
+install(FILES samples/demo.fli samples/tall.flc DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+configure_file(data/copyright.in ${CMAKE_BINARY_DIR}/doc/copyright @ONLY)
+configure_file(data/changelog.Debian.in ${CMAKE_BINARY_DIR}/doc/changelog.Debian @ONLY)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/doc/changelog.Debian.gz
+  COMMAND gzip -9 -n -f -k changelog.Debian
+  DEPENDS ${CMAKE_BINARY_DIR}/doc/changelog.Debian
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/doc
+  VERBATIM)
+add_custom_target(palomire_doc ALL DEPENDS ${CMAKE_BINARY_DIR}/doc/changelog.Debian.gz)
+install(FILES ${CMAKE_BINARY_DIR}/doc/copyright ${CMAKE_BINARY_DIR}/doc/changelog.Debian.gz
+  DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# Installed straight into a live prefix, the system's caches learn the new
+# type, entry and icon. A staging root (DESTDIR, and every package) leaves
+# that to the package manager's triggers.
+install(CODE [[
+  if("$ENV{DESTDIR}" STREQUAL "")
+    set(data "${CMAKE_INSTALL_PREFIX}/share")
+    find_program(update_mime update-mime-database)
+    find_program(update_desktop update-desktop-database)
+    find_program(update_icons gtk-update-icon-cache)
+    if(update_mime)
+      execute_process(COMMAND ${update_mime} "${data}/mime")
+    endif()
+    if(update_desktop)
+      execute_process(COMMAND ${update_desktop} "${data}/applications")
+    endif()
+    if(update_icons AND EXISTS "${data}/icons/hicolor/index.theme")
+      execute_process(COMMAND ${update_icons} -q -t "${data}/icons/hicolor")
+    endif()
+  endif()
+]])
+
+# `make uninstall`: removes what the last install wrote (install_manifest.txt).
+add_custom_target(uninstall
+  COMMAND ${CMAKE_COMMAND} -P ${CMAKE_SOURCE_DIR}/cmake/Uninstall.cmake
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+  VERBATIM)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME palomire)
+set(CPACK_PACKAGE_VENDOR "PALOMIRE developers")
+set(CPACK_PACKAGE_CONTACT "${PALOMIRE_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "player for FLIC (FLI and FLC) animations")
+set(CPACK_PACKAGE_DESCRIPTION [[PALOMIRE plays FLI and FLC animations, 320x200 and 320x400 with 256
+colours, in a loop until a key is pressed: in a window, or in the terminal
+when there is no display. The player runs as a DOS program on a small
+modelled PC.
+
+palomire-record plays an animation on virtual time and writes its frames as
+PNG files and a trace; palomire-make turns PNG frames into an animation.]])
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION video)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+include(CPack)
