@@ -67,30 +67,14 @@ install(FILES ${CMAKE_BINARY_DIR}/doc/copyright ${CMAKE_BINARY_DIR}/doc/changelo
 
 # Installed straight into a live prefix, the system's caches learn the new
 # type, entry and icon. A staging root (DESTDIR, and every package) leaves
-# that to the package manager's triggers.
-install(CODE [[
-  if("$ENV{DESTDIR}" STREQUAL "")
-    set(data "${CMAKE_INSTALL_PREFIX}/share")
-    find_program(update_mime update-mime-database)
-    find_program(update_desktop update-desktop-database)
-    find_program(update_icons gtk-update-icon-cache)
-    if(update_mime)
-      execute_process(COMMAND ${update_mime} "${data}/mime")
-    endif()
-    if(update_desktop)
-      execute_process(COMMAND ${update_desktop} "${data}/applications")
-    endif()
-    if(update_icons AND EXISTS "${data}/icons/hicolor/index.theme")
-      execute_process(COMMAND ${update_icons} -q -t "${data}/icons/hicolor")
-    endif()
+# that to the package manager's triggers. `make uninstall` does the same
+# after removing the files (cmake/Uninstall.cmake).
+install(CODE "
+  include(\"${CMAKE_SOURCE_DIR}/cmake/RefreshCaches.cmake\")
+  if(\"\$ENV{DESTDIR}\" STREQUAL \"\")
+    palomire_refresh_caches(\"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}\")
   endif()
-]])
-
-# `make uninstall`: removes what the last install wrote (install_manifest.txt).
-add_custom_target(uninstall
-  COMMAND ${CMAKE_COMMAND} -P ${CMAKE_SOURCE_DIR}/cmake/Uninstall.cmake
-  WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-  VERBATIM)
+")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME palomire)

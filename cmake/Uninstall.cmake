@@ -1,14 +1,35 @@
-# Removes every file the last `cmake --install` of this build tree wrote, as
-# listed in install_manifest.txt (DESTDIR, if set, as it was then), and the
-# directories that are left empty under the prefix's share/ tree.
-if(NOT EXISTS install_manifest.txt)
-  message(FATAL_ERROR "install_manifest.txt not found: nothing was installed from this build")
+# cmake -DMANIFEST=FILE -P Uninstall.cmake: removes every file that FILE (the
+# copy of install_manifest.txt `make install` keeps) lists, under DESTDIR
+# when set, and the package's own directories left empty.
+if(NOT MANIFEST OR NOT EXISTS "${MANIFEST}")
+  message(FATAL_ERROR "${MANIFEST} not found: nothing was installed from this build")
 endif()
-file(STRINGS install_manifest.txt installed)
+include(${CMAKE_CURRENT_LIST_DIR}/RefreshCaches.cmake)
+file(STRINGS "${MANIFEST}" installed)
+set(data_dirs)
 foreach(file ${installed})
   set(path "$ENV{DESTDIR}${file}")
   if(EXISTS "${path}" OR IS_SYMLINK "${path}")
     message(STATUS "Removing ${path}")
     file(REMOVE "${path}")
   endif()
+  if(file MATCHES "^(.*)/mime/packages/[^/]+$")
+    list(APPEND data_dirs "${CMAKE_MATCH_1}")
+  endif()
+  # share/doc/palomire/examples, share/doc/palomire: removed once empty.
+  get_filename_component(dir "${path}" DIRECTORY)
+  while(dir MATCHES "/palomire(/[^/]+)?$")
+    file(GLOB left LIST_DIRECTORIES true "${dir}/*" "${dir}/.*")
+    if(left OR NOT IS_DIRECTORY "${dir}")
+      break()
+    endif()
+    file(REMOVE_RECURSE "${dir}")
+    get_filename_component(dir "${dir}" DIRECTORY)
+  endwhile()
 endforeach()
+if("$ENV{DESTDIR}" STREQUAL "")
+  foreach(data ${data_dirs})
+    palomire_refresh_caches("${data}")
+  endforeach()
+endif()
+file(REMOVE "${MANIFEST}")
