@@ -11,24 +11,31 @@ string(TIMESTAMP PALOMIRE_RELEASE_DATE "%Y-%m-%d" UTC)
 string(TIMESTAMP PALOMIRE_RELEASE_TIME "%a, %d %b %Y %H:%M:%S +0000" UTC)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 
+# FILE.gz beside FILE, as Debian installs man pages and changelogs; its
+# path is added to the list `out`.
+function(palomire_gzip file out)
+  get_filename_component(dir ${file} DIRECTORY)
+  get_filename_component(name ${file} NAME)
+  add_custom_command(OUTPUT ${file}.gz
+    COMMAND gzip -9 -n -f -k ${name}
+    DEPENDS ${file}
+    WORKING_DIRECTORY ${dir}
+    VERBATIM)
+  set(${out} ${${out}} ${file}.gz PARENT_SCOPE)
+endfunction()
+
 set(palomire_commands palomire palomire-record palomire-make)
 if(TARGET palomire-info)
   list(APPEND palomire_commands palomire-info)
 endif()
 install(TARGETS ${palomire_commands} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-# Man pages: roff with the version and date filled in, gzipped as Debian
-# installs them.
+# Man pages: roff with the version and date filled in.
 set(man_dir ${CMAKE_BINARY_DIR}/man)
 set(man_pages)
 foreach(command ${palomire_commands})
   configure_file(man/${command}.1.in ${man_dir}/${command}.1 @ONLY)
-  add_custom_command(OUTPUT ${man_dir}/${command}.1.gz
-    COMMAND gzip -9 -n -f -k ${command}.1
-    DEPENDS ${man_dir}/${command}.1
-    WORKING_DIRECTORY ${man_dir}
-    VERBATIM)
-  list(APPEND man_pages ${man_dir}/${command}.1.gz)
+  palomire_gzip(${man_dir}/${command}.1 man_pages)
 endforeach()
 add_custom_target(palomire_man ALL DEPENDS ${man_pages})
 install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
@@ -56,14 +63,10 @@ install(FILES data/palomire.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packag
 install(FILES samples/demo.fli samples/tall.flc DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 configure_file(data/copyright.in ${CMAKE_BINARY_DIR}/doc/copyright @ONLY)
 configure_file(data/changelog.Debian.in ${CMAKE_BINARY_DIR}/doc/changelog.Debian @ONLY)
-add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/doc/changelog.Debian.gz
-  COMMAND gzip -9 -n -f -k changelog.Debian
-  DEPENDS ${CMAKE_BINARY_DIR}/doc/changelog.Debian
-  WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/doc
-  VERBATIM)
-add_custom_target(palomire_doc ALL DEPENDS ${CMAKE_BINARY_DIR}/doc/changelog.Debian.gz)
-install(FILES ${CMAKE_BINARY_DIR}/doc/copyright ${CMAKE_BINARY_DIR}/doc/changelog.Debian.gz
-  DESTINATION ${CMAKE_INSTALL_DOCDIR})
+set(changelog)
+palomire_gzip(${CMAKE_BINARY_DIR}/doc/changelog.Debian changelog)
+add_custom_target(palomire_doc ALL DEPENDS ${changelog})
+install(FILES ${CMAKE_BINARY_DIR}/doc/copyright ${changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # Installed straight into a live prefix, the system's caches learn the new
 # type, entry and icon. A staging root (DESTDIR, and every package) leaves
