@@ -188,5 +188,32 @@ TEST_F(StagedInstall, ManPagesHaveTheirSectionsAndRenderWithoutWarnings) {
   }
 }
 
+TEST_F(StagedInstall, UninstallRemovesWhatTheManifestListsAndNothingElse) {
+  // A manifest as `make install` keeps it (paths without DESTDIR), and files
+  // of other packages beside ours.
+  const std::string manifest = root_->File("installed-files.txt");
+  {
+    std::ofstream out(manifest);
+    for (const std::string& file : InstalledFiles()) out << "/usr/" << file << "\n";
+  }
+  const std::string others[] = {"bin/other", "share/doc/other/copyright",
+                                "share/icons/hicolor/48x48/apps/other.png"};
+  for (const std::string& other : others) {
+    ASSERT_EQ(RunShell("mkdir -p \"$(dirname " + Quoted(Prefix() + "/" + other) + ")\" && touch " +
+                       Quoted(Prefix() + "/" + other))
+                  .status,
+              0);
+  }
+  const ShellRun uninstall =
+      RunShell("DESTDIR=" + Quoted(root_->path()) + " " + Quoted(PALOMIRE_CMAKE) +
+               " -DMANIFEST=" + Quoted(manifest) + " -P " +
+               Quoted(std::string(PALOMIRE_SOURCE_DIR) + "/cmake/Uninstall.cmake") + " 2>&1");
+  ASSERT_EQ(uninstall.status, 0) << uninstall.out;
+  EXPECT_EQ(FilesUnder(Prefix()), std::vector<std::string>(std::begin(others), std::end(others)));
+  EXPECT_EQ(RunShell("test -e " + Quoted(Data() + "/doc/palomire")).status, 1)
+      << "the package's own directory is left";
+  EXPECT_EQ(RunShell("test -e " + Quoted(manifest)).status, 1) << "the manifest is left";
+}
+
 }  // namespace
 }  // namespace palomire::testing
