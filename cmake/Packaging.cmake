@@ -90,7 +90,8 @@ when there is no display. The player runs as a DOS program on a small
 modelled PC.
 
 palomire-record plays an animation on virtual time and writes its frames as
-PNG files and a trace; palomire-make turns PNG frames into an animation.]])
+PNG files, an animated GIF or a trace; palomire-make turns PNG frames into an
+animation; palomire-info shows what an animation file holds.]])
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
