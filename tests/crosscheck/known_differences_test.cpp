@@ -61,6 +61,15 @@ Bytes WordDeltaPastPicture() {
   return WithFrame(OneChunk(flic::DELTA_FLC, delta.Done()));
 }
 
+// DELTA_FLC whose line count says 3 and whose data hold 1 line.
+Bytes WordDeltaLinesPastData() {
+  WordDeltaData delta;
+  delta.Line().Skip(100).Copy({240, 241, 242, 243});
+  Bytes data = delta.Done();
+  data[0] = 3;
+  return WithFrame(OneChunk(flic::DELTA_FLC, std::move(data)));
+}
+
 // An FLC whose first-frame position is 0.
 Bytes FlcFirstFrameZero() {
   HandBuiltFile file(flic::kFlcMagic, 200);
@@ -162,6 +171,11 @@ const KnownDifference kDifferences[] = {
      "A DELTA_FLC line skip to line 250 of a 200-line picture and a packet line there: ffmpeg "
      "refuses the frame; the player applies the packet line at 190 and drops the one outside "
      "the picture."},
+    {"word-delta-lines-past-data.flc", WordDeltaLinesPastData, 1, 4, 4, "", "",
+     "DELTA_FLC whose line count calls for more lines than its data hold: ffmpeg ends the chunk "
+     "at its data's end; the player reads on into the bytes of the chunk buffer after the data, "
+     "which still hold an earlier chunk's data, and decodes them like any others, as every "
+     "decoder does with counts that run past the data."},
     {"first-frame-zero.flc", FlcFirstFrameZero, 0, 0, 3, "", "Framehead magic",
      "An FLC whose first-frame position is 0: ffmpeg reads frames from the end of the header "
      "and never reads the field; the player seeks to the position the field gives, as an FLC "
