@@ -25,6 +25,7 @@ void PlayerHost::VideoModeSet(uint8_t mode) {
 int PlayerHost::Run(const std::vector<std::string>& args) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C is ours, not an SDL quit event
   CatchHostSignals();
+  CatchDeadlySignals();
   Machine machine(TimeMode::kReal);
   machine.SetObserver(this);
   std::atomic<bool> done{false};
@@ -76,7 +77,7 @@ int PlayerHost::Run(const std::vector<std::string>& args) {
   screen.reset();
   std::vector<TextLine> lines = machine.dos.TakeLines();
   if (nowhere) lines.push_back({Dos::kStderr, error});
-  PrintTextLines(lines, machine.bios.TextScreenClears() > 0);
+  PrintTextLines(lines);
   return status;
 }
 
