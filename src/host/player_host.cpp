@@ -23,7 +23,8 @@ void PlayerHost::VideoModeSet(uint8_t mode) {
 }
 
 int PlayerHost::Run(const std::vector<std::string>& args) {
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C is ours, not an SDL quit event
+  // Ctrl+C is ours, not an SDL quit event (unless the user's environment says otherwise).
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   CatchHostSignals();
   CatchDeadlySignals();
   Machine machine(TimeMode::kReal);

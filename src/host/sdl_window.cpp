@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "host/surface_drawing.h"
 #include "machine/machine.h"
@@ -209,6 +210,7 @@ void WindowScreen::Report(SdlCall call) {
   static constexpr const char* kNames[] = {"SDL_GetWindowSurface", "SDL_FillRect",
                                            "SDL_LockSurface", "SDL_UpdateWindowSurface",
                                            "SDL_SetWindowFullscreen"};
+  static_assert(std::size(kNames) == unsigned(SdlCall::kSetWindowFullscreen) + 1);
   const unsigned bit = 1u << unsigned(call);
   if ((reported_ & bit) != 0) return;  // once: not at every refresh
   reported_ |= bit;

@@ -112,8 +112,14 @@ std::optional<int> Child::Wait(std::chrono::milliseconds deadline) {
   return status_;
 }
 
-bool Catches(pid_t pid, int signal) {
-  std::istringstream status(ReadFile("/proc/" + std::to_string(pid) + "/status"));
+bool Catches(pid_t pid, const std::string& path, int signal) {
+  const std::string proc = "/proc/" + std::to_string(pid);
+  std::error_code error;
+  if (std::filesystem::read_symlink(proc + "/exe", error) !=
+      std::filesystem::canonical(path, error)) {
+    return false;
+  }
+  std::istringstream status(ReadFile(proc + "/status"));
   std::string line;
   while (std::getline(status, line)) {
     if (line.rfind("SigCgt:", 0) != 0) continue;

@@ -65,8 +65,10 @@ class Child {
   int killed_by_ = 0;
 };
 
-// Whether process `pid` has a handler of its own for `signal` (from /proc).
-bool Catches(pid_t pid, int signal);
+// Whether process `pid` runs the program `path` and has a handler of its
+// own for `signal` (from /proc): a child between fork and exec has the
+// handlers of the test, a sanitizer's among them.
+bool Catches(pid_t pid, const std::string& path, int signal);
 
 // Runs a command to its end and returns its status, its output in `out`.
 int Run(const std::vector<std::string>& argv, std::string* out = nullptr,

@@ -83,7 +83,8 @@ TEST(NoDisplay, QuitSignalsEndItAndDeadlyOnesKillItWithTheSignal) {
     options.unset_env = {"DISPLAY", "WAYLAND_DISPLAY"};
     options.set_env = {{"SDL_VIDEODRIVER", "dummy"}};
     Child child(options);
-    ASSERT_TRUE(WaitUntil([&] { return Catches(child.pid(), c.signal); })) << c.signal;
+    ASSERT_TRUE(WaitUntil([&] { return Catches(child.pid(), PALOMIRE_PLAYER_BIN, c.signal); }))
+        << c.signal;
     kill(child.pid(), c.signal);
     EXPECT_EQ(child.Wait(), std::optional<int>(128 + c.signal));
     EXPECT_EQ(child.killed_by(), c.killed_by) << c.signal;

@@ -1,5 +1,6 @@
-// The player in a real terminal (a tmux pane) without a display: the
-// picture drawn there, and the terminal given back exactly on every way out.
+// The player in a real terminal (a tmux pane): the picture drawn there, the
+// terminal given back exactly on every way out, crashes included, and what
+// the player prints standing below the terminal's old output.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -29,9 +30,8 @@ struct PaneRun {
 };
 
 // The pane's script: a line of output, then the player (or another program)
-// between two
-// `stty -g`, its pid, status and (when asked) the next byte read from the
-// terminal, each in a file.
+// between two `stty -g`, its pid, status and (when asked) the next byte read
+// from the terminal, each in a file.
 std::string Script(const TempDir& dir, const PaneRun& run) {
   std::ostringstream s;
   s << "unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER\n"
@@ -129,6 +129,10 @@ struct WayOut {
   int status;
 };
 
+void PrintTo(const WayOut& way, std::ostream* out) {
+  *out << way.name;
+}
+
 class TerminalWayOut : public TerminalTest, public ::testing::WithParamInterface<WayOut> {};
 
 TEST_P(TerminalWayOut, DrawsThePictureAndGivesTheTerminalBack) {
@@ -175,6 +179,10 @@ struct Message {
   int status;
 };
 
+void PrintTo(const Message& message, std::ostream* out) {
+  *out << message.name;
+}
+
 class TerminalMessage : public TerminalTest, public ::testing::WithParamInterface<Message> {};
 
 TEST_P(TerminalMessage, FollowsWhatStoodOnTheTerminal) {
@@ -187,16 +195,21 @@ TEST_P(TerminalMessage, FollowsWhatStoodOnTheTerminal) {
     case Message::kMissingFile:
       run.args = {dir_.File("missing.fli")};
       break;
+    case Message::kTerminal:
+      run.args = {dir_.Write("anim.fli", QuadrantAnimation(200, /*bad_second_frame=*/true))};
+      break;
     case Message::kWindow:
       display.emplace();
       ASSERT_TRUE(display->ok()) << "Xvfb did not start";
       run.display = display->name();
-      [[fallthrough]];
-    case Message::kTerminal:
-      run.args = {dir_.Write("anim.fli", QuadrantAnimation(200, /*bad_second_frame=*/true))};
+      // 1.4 s on the first frame: long enough to see that a window shows it.
+      run.args = {dir_.Write("anim.fli", QuadrantAnimation(200, /*bad_second_frame=*/true)), "100"};
       break;
   }
   StartPlayer(run);
+  if (display) {
+    EXPECT_NE(display->FindWindow("anim.fli"), 0u) << "it played in no window";
+  }
   EXPECT_EQ(Status(), std::optional<int>(message.status));
   ExpectTerminalGivenBack();
   ExpectAfterTheOldOutput("\n" + std::string(message.line) + "\n");
@@ -220,6 +233,10 @@ struct Crash {
   int signal;
   const char* message;
 };
+
+void PrintTo(const Crash& crash, std::ostream* out) {
+  *out << crash.how;
+}
 
 class TerminalCrash : public TerminalTest, public ::testing::WithParamInterface<Crash> {};
 
