@@ -86,6 +86,27 @@ INSTANTIATE_TEST_SUITE_P(PixelSizes, SurfaceFormat,
                            return name.substr(name.rfind('_') + 1);
                          });
 
+TEST(DrawScanoutRows, ASurfaceThatMustBeLockedIsLockedAndUnlockedAgain) {
+  const auto image = Image();
+  const Surface surface = Blank(640, 480, SDL_PIXELFORMAT_RGB888);
+  ASSERT_TRUE(surface) << SDL_GetError();
+  // RLE-encoded once blitted with a colour key: its pixels are gone until
+  // it is locked.
+  const Surface other = Blank(640, 480, SDL_PIXELFORMAT_RGB888);
+  ASSERT_EQ(SDL_SetColorKey(surface.get(), SDL_TRUE, 0), 0) << SDL_GetError();
+  ASSERT_EQ(SDL_SetSurfaceRLE(surface.get(), 1), 0) << SDL_GetError();
+  ASSERT_EQ(SDL_BlitSurface(surface.get(), nullptr, other.get(), nullptr), 0) << SDL_GetError();
+  ASSERT_TRUE(SDL_MUSTLOCK(surface.get()));
+  ASSERT_EQ(surface->pixels, nullptr);
+  std::vector<int> x_map;
+  SDL_Rect band{0, 0, 640, 0};
+  ASSERT_TRUE(DrawScanoutRows(surface.get(), *image, Letterbox(640, 480), 0, 200, x_map, band));
+  EXPECT_EQ(surface->locked, 0);
+  ASSERT_EQ(SDL_LockSurface(surface.get()), 0);
+  EXPECT_EQ(At(surface.get(), 0, 0), 0xFF0000u);
+  SDL_UnlockSurface(surface.get());
+}
+
 TEST(DrawScanoutRows, ASurfaceWithoutPixelsIsRefusedWithSdlsError) {
   const auto image = Image();
   const Surface surface(
