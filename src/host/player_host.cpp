@@ -25,8 +25,8 @@ void PlayerHost::VideoModeSet(uint8_t mode) {
 int PlayerHost::Run(const std::vector<std::string>& args) {
   // Ctrl+C is ours, not an SDL quit event (unless the user's environment says otherwise).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  CatchDeadlySignals();  // first: once the host signals are caught, so are these
   CatchHostSignals();
-  CatchDeadlySignals();
   Machine machine(TimeMode::kReal);
   machine.SetObserver(this);
   std::atomic<bool> done{false};

@@ -83,7 +83,9 @@ TEST(NoDisplay, QuitSignalsEndItAndDeadlyOnesKillItWithTheSignal) {
     options.unset_env = {"DISPLAY", "WAYLAND_DISPLAY"};
     options.set_env = {{"SDL_VIDEODRIVER", "dummy"}};
     Child child(options);
-    ASSERT_TRUE(WaitUntil([&] { return Catches(child.pid(), PALOMIRE_PLAYER_BIN, c.signal); }))
+    // SIGWINCH is the player's own, caught after the deadly signals (a
+    // sanitizer catches some of those from the start).
+    ASSERT_TRUE(WaitUntil([&] { return Catches(child.pid(), PALOMIRE_PLAYER_BIN, SIGWINCH); }))
         << c.signal;
     kill(child.pid(), c.signal);
     EXPECT_EQ(child.Wait(), std::optional<int>(128 + c.signal));
