@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 
@@ -92,7 +93,8 @@ void OnDeadlySignal(int signal) {
 
 void OnTerminate() {
   GiveBackForCrash();
-  g_previous_terminate();  // its message, then abort()
+  if (g_previous_terminate != nullptr) g_previous_terminate();  // its message, then abort()
+  std::abort();
 }
 
 }  // namespace
