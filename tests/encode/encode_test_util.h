@@ -75,8 +75,14 @@ namespace palomire::encode_test {
 
 using TempDir = palomire::testing::TempDir;
 
-// Writes a PNG of any colour type and bit depth, its pixels all index or
-// sample 1; an indexed one gets a 16-entry palette. False on failure.
-bool WriteAnyPng(const std::string& path, int width, int height, int colour_type, int bit_depth);
+// Writes a PNG of any colour type and bit depth, its samples taken from
+// `samples` (one byte each, row by row) or all 1; an indexed one gets a palette
+// of 16 black entries (fewer when the depth holds fewer). False on failure.
+bool WriteAnyPng(const std::string& path, int width, int height, int colour_type, int bit_depth,
+                 const Bytes& samples = {});
+
+// Writes the start of an 8-bit indexed PNG of any size: header and palette,
+// then the file ends where its pixel data begins. False on failure.
+bool WriteHeaderOnlyPng(const std::string& path, int width, int height);
 
 }  // namespace palomire::encode_test
