@@ -107,6 +107,8 @@ TEST_F(MakeCli, FailuresGiveOneLineAStatusAndNoFile) {
       {"--speed", 2, "usage: palomire-make"},
       {"out.flc a.png --fast", 2, "usage: palomire-make"},
       {"out.flc", 2, "palomire-make: no frames given"},
+      {"out.flc $(yes a.png | head -n 65536)", 2,
+       "palomire-make: 65536 frames, more than the 65535 a FLIC file holds"},
       {"out.gif a.png", 2, "palomire-make: out.gif: unknown kind of output"},
       {"out a.png", 2, "palomire-make: out: unknown kind of output"},
       {"out.flc a.png --speed x", 2, "palomire-make: --speed x: not a number of milliseconds"},
