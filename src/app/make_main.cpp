@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/atomic_file.h"
-#include "app/version.h"
+#include "app/command_help.h"
 #include "encode/flic_encoder.h"
 #include "encode/flic_writer.h"
 #include "png/png_io.h"
@@ -18,10 +18,10 @@
 namespace palomire {
 namespace {
 
-constexpr std::string_view kName = "palomire-make";
 constexpr const char* kUsage =
     "usage: palomire-make OUT.fli|OUT.flc FRAME1.png [FRAME2.png ...] [--speed MS]";
-constexpr std::string_view kHelp =
+constexpr CommandText kCommand = {
+    "palomire-make",
     "usage: palomire-make OUT.fli|OUT.flc FRAME1.png [FRAME2.png ...] [--speed MS]\n"
     "       palomire-make --help | --version\n"
     "\n"
@@ -29,14 +29,16 @@ constexpr std::string_view kHelp =
     "palette kept in 6 bits) or an FLC (OUT.flc, 320x200 or 320x400). The frames are\n"
     "indexed PNGs of 1, 2, 4 or 8 bits per pixel, all of one size.\n"
     "\n"
-    "  --speed MS   delay after each frame in milliseconds, decimal or hexadecimal\n"
-    "               after $ (default 70); an FLI keeps it in 1/70 s, at least 1 for\n"
-    "               any speed above 0, up to 936221 ms\n"
-    "  --           every later word is a file name\n"
-    "  --help       this text\n"
-    "  --version    the version\n"
+    "  --speed MS  the file's speed: the delay after every chunk, in milliseconds,\n"
+    "              decimal or hexadecimal after '$' (default 70); an FLI keeps it in\n"
+    "              1/70 s, at least 1 for any speed above 0, up to 936221 ms\n"
+    "  --          every later word is a file name\n"
+    "  --help      print this help and exit\n"
+    "  --version   print the version and exit\n"
     "\n"
-    "Exit status: 0 written, 1 a frame or the output failed, 2 bad command line.\n";
+    "Exit status: 0 written, 1 a frame or the output failed, 2 bad command line.\n"
+    "See palomire-make(1).\n",
+};
 constexpr int kDefaultSpeedMs = 70;
 constexpr size_t kMaxFrames = 0xFFFF;
 
@@ -52,18 +54,6 @@ struct MakeOptions {
 struct UsageError : std::runtime_error {
   explicit UsageError(const std::string& message = "") : std::runtime_error(message) {}
 };
-
-// --help and --version on stdout: the status, or nullopt for any other word.
-std::optional<int> PrintHelpOrVersion(std::string_view word) {
-  if (word == "--help") {
-    std::fwrite(kHelp.data(), 1, kHelp.size(), stdout);
-  } else if (word == "--version") {
-    std::printf("%.*s %s\n", int(kName.size()), kName.data(), kVersion);
-  } else {
-    return std::nullopt;
-  }
-  return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
-}
 
 // Milliseconds, decimal or hexadecimal after "$" as the player takes them;
 // nullopt for anything else, a sign included.
@@ -181,7 +171,9 @@ void Make(const MakeOptions& options) {
 
 int MakeMain(int argc, char** argv) {
   for (int i = 1; i < argc && std::string_view(argv[i]) != "--"; ++i) {
-    if (const std::optional<int> status = PrintHelpOrVersion(argv[i])) return *status;
+    if (const std::optional<int> status = AnswerHelpOrVersion(argv[i], kCommand)) {
+      return *status;
+    }
   }
   MakeOptions options;
   try {
