@@ -1,12 +1,16 @@
 // palomire-make as users run it.
 
 #include <png.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -147,6 +151,36 @@ TEST_F(MakeCli, FailureLeavesAnExistingOutputAsItWas) {
   names.push_back("out.flc");
   std::sort(names.begin(), names.end());
   EXPECT_EQ(dir_.Names(), names);
+}
+
+// Ended by a signal while it waits for a frame (a pipe nobody writes), it
+// removes its unfinished file and dies of that signal.
+TEST_F(MakeCli, SignalRemovesTheUnfinishedFile) {
+  ASSERT_EQ(mkfifo(dir_.File("pipe.png").c_str(), 0600), 0);
+  std::vector<std::string> names = dir_.Names();
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      if (chdir(dir_.path().c_str()) == 0) {
+        execl(PALOMIRE_MAKE_BIN, "palomire-make", "out.flc", "a.png", "pipe.png", nullptr);
+      }
+      _exit(127);
+    }
+    // The unfinished file appears before the first frame is read.
+    bool started = false;
+    for (int i = 0; i < 1000 && !started; ++i) {
+      for (const std::string& name : dir_.Names()) started |= name.rfind("out.flc.", 0) == 0;
+      if (!started) usleep(5000);
+    }
+    EXPECT_TRUE(started);
+    kill(pid, signal);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+    EXPECT_EQ(dir_.Names(), names);
+  }
 }
 
 TEST_F(MakeCli, HelpAndVersionOnStdout) {
