@@ -5,10 +5,10 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  libsdl2-dev libpng-dev libx11-dev
+  libsdl2-dev libpng-dev libgif-dev libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang lld libclang-rt-dev llvm
-  xvfb xauth xdotool x11-apps imagemagick tmux
+  xvfb xauth xdotool x11-apps imagemagick tmux ffmpeg
 )
 
 missing=()

@@ -1,11 +1,26 @@
-// palomire-record: the player on virtual time, writing frames and a trace.
+// palomire-record: the player on virtual time, writing frames, a GIF and a trace.
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "app/version.h"
 #include "host/recorder.h"
 #include "host/recorder_options.h"
 #include "host/text_output.h"
+
+namespace {
+
+// --help and --version on stdout; 1 when stdout cannot take them.
+int Answer(const palomire::RecorderOptions& options) {
+  if (options.help) {
+    std::fputs(palomire::kRecorderHelp, stdout);
+  } else {
+    std::printf("palomire-record %s\n", palomire::kVersion);
+  }
+  return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace palomire;
@@ -15,7 +30,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", usage->c_str());
     return 2;
   }
-  Recorder recorder(std::get<RecorderOptions>(std::move(parsed)));
+  RecorderOptions& options = std::get<RecorderOptions>(parsed);
+  if (options.help || options.version) return Answer(options);
+  Recorder recorder(std::move(options));
   recorder.keep_events = false;  // the trace file has them
   const int status = recorder.Run();
   PrintTextLines(recorder.TextLines(), false);
