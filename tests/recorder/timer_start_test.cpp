@@ -1,0 +1,44 @@
+// The recorder's clock starts when the player programs the PIT, while the
+// timer thread (--realtime) may already be asking it for ticks.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "host/recorder.h"
+
+namespace palomire {
+namespace {
+
+// The timer thread's view must be the start whole or nothing: never the start
+// flagged with the base not yet in place, which counts every interrupt since
+// power-on as ticks and stops the run at once.
+TEST(RecorderTimerStart, TheTimerThreadNeverSeesAHalfStartedClock) {
+  constexpr int kRounds = 3000;
+  int early_stops = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    RecorderOptions options;
+    options.max_ticks = 5;
+    Recorder recorder(std::move(options));
+    Machine& machine = recorder.GetMachine();
+    for (int i = 0; i < 10; ++i) machine.RaiseIrq0();  // BIOS ticks before the player
+    std::atomic<bool> go{false}, started{false};
+    std::thread timer([&] {
+      while (!go.load(std::memory_order_acquire)) {
+      }
+      // Interrupts as the timer thread raises them, without advancing the
+      // count: none of them is a tick of the player's clock.
+      while (!started.load(std::memory_order_acquire)) recorder.Irq0Raised(10);
+      recorder.Irq0Raised(10);
+    });
+    go.store(true, std::memory_order_release);
+    recorder.PitProgrammed(1193);
+    started.store(true, std::memory_order_release);
+    timer.join();
+    early_stops += machine.BreakRequested();
+  }
+  EXPECT_EQ(early_stops, 0) << "of " << kRounds << " rounds";
+}
+
+}  // namespace
+}  // namespace palomire
