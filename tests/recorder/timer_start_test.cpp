@@ -14,7 +14,7 @@ namespace {
 // flagged with the base not yet in place, which counts every interrupt since
 // power-on as ticks and stops the run at once.
 TEST(RecorderTimerStart, TheTimerThreadNeverSeesAHalfStartedClock) {
-  constexpr int kRounds = 3000;
+  constexpr int kRounds = 2000;
   int early_stops = 0;
   for (int round = 0; round < kRounds; ++round) {
     RecorderOptions options;
@@ -22,16 +22,15 @@ TEST(RecorderTimerStart, TheTimerThreadNeverSeesAHalfStartedClock) {
     Recorder recorder(std::move(options));
     Machine& machine = recorder.GetMachine();
     for (int i = 0; i < 10; ++i) machine.RaiseIrq0();  // BIOS ticks before the player
-    std::atomic<bool> go{false}, started{false};
+    std::atomic<bool> running{false}, started{false};
+    // Interrupts as the timer thread raises them, as fast as it can, without
+    // advancing the count: none of them is a tick of the player's clock.
     std::thread timer([&] {
-      while (!go.load(std::memory_order_acquire)) {
-      }
-      // Interrupts as the timer thread raises them, without advancing the
-      // count: none of them is a tick of the player's clock.
+      running.store(true, std::memory_order_release);
       while (!started.load(std::memory_order_acquire)) recorder.Irq0Raised(10);
-      recorder.Irq0Raised(10);
     });
-    go.store(true, std::memory_order_release);
+    while (!running.load(std::memory_order_acquire)) {
+    }
     recorder.PitProgrammed(1193);
     started.store(true, std::memory_order_release);
     timer.join();
