@@ -1,6 +1,5 @@
 #include "gif/gif_writer.h"
 
-#include <fcntl.h>
 #include <gif_lib.h>
 #include <sys/stat.h>
 #include <unistd.h>
