@@ -45,6 +45,7 @@ GifRecording::~GifRecording() = default;
 bool GifRecording::Present(uint64_t tick, const ScanoutImage& screen, bool draws,
                            std::string* error) {
   if (!started_ && !draws) {
+    if (lead_in_.empty()) CopyScreen(seam_, screen);  // the cleared screen
     if (!lead_in_.empty() && tick < lead_in_.back().tick + kShortestFrameMs) {
       lead_in_.back().dac = screen.dac;
     } else {
@@ -87,9 +88,17 @@ bool GifRecording::CloseGroup(uint64_t end, std::string* error) {
 }
 
 bool GifRecording::Finish(uint64_t end_tick, std::string* error) {
-  if (!started_) {
+  if (!started_ && lead_in_.empty()) {
     if (error != nullptr) *error = "cannot write " + path_ + ": no picture was shown";
     return false;
+  }
+  if (!started_) {
+    // Nothing ever drawn: every pass shows the cleared screen in its palettes.
+    for (const LeadIn& lead : lead_in_) {
+      seam_.dac = lead.dac;
+      if (!Show(lead.tick, seam_, error)) return false;
+    }
+    return End(end_tick + lead_in_.front().tick, error);
   }
   // The next pass: its palettes over the last picture, then the first frame.
   for (const LeadIn& lead : lead_in_) {

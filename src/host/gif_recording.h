@@ -69,7 +69,7 @@ class GifRecording {
   ScanoutImage pending_;
   uint64_t pending_start_ = 0, pending_end_ = 0;
   uint64_t written_cs_ = 0;  // delays written so far
-  ScanoutImage seam_;
+  ScanoutImage seam_;        // the cleared screen, then the pictures of the loop's seam
   std::vector<uint8_t> scaled_;
 };
 

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "encode/flic_builder.h"
+#include "machine/vga_rgba.h"
 #include "player/flic_records.h"
 #include "recorder/gif_frames.h"
 #include "support/record_harness.h"
@@ -202,6 +203,25 @@ TEST(GifExport, PresentationsCloserThan20MsAreMergedIntoTheLastOne) {
   }
   EXPECT_EQ(gif.frames.back().delay_cs, 3);
   EXPECT_TRUE(gif.frames.back().rgb == period.changes.back().rgb);
+}
+
+// A file that never draws: the cleared screen in each frame's palette.
+TEST(GifExport, PalettesOverTheClearedScreenAreTheFramesWhenNothingIsDrawn) {
+  FlicBuilder b(flic::kFlcMagic, 200);
+  b.Speed(30);
+  for (int i = 1; i <= 5; ++i) {
+    b.AddFrame().Chunk(flic::COLOR_256, {1, 0, 0, 1, uint8_t(40 * i), 0, 0});
+  }
+  const TempFile file(b.Build());
+  const DecodedGif gif = RecordGif(TempDir(), file.path());
+  ASSERT_EQ(gif.frames.size(), 5u);
+  for (size_t k = 0; k < 5; ++k) {
+    const uint8_t red = WidenDac(uint8_t(40 * (k + 1)) >> 2);
+    EXPECT_TRUE(gif.frames[k].rgb == std::vector<uint32_t>(320 * 200, uint32_t{red} << 16));
+    // The last colour stays through the wait at the end of the pass and the
+    // next pass's first chunk.
+    EXPECT_EQ(gif.frames[k].delay_cs, k < 4 ? 3 : 6) << k;
+  }
 }
 
 // ffmpeg's decoder shows the same pictures for the same times.
