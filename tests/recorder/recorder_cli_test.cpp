@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "encode/flic_builder.h"
@@ -134,9 +133,13 @@ TEST(RecorderCli, HelpAndVersionOnStdoutRunNothing) {
 
   const CommandRun version = RunRecorder("--version", file.dir());
   EXPECT_EQ(version.status, 0);
-  EXPECT_TRUE(
-      std::regex_match(version.out, std::regex("palomire-record [0-9]+\\.[0-9]+\\.[0-9]+\n")))
-      << version.out;
+  // "palomire-record X.Y.Z"
+  const std::string prefix = "palomire-record ";
+  ASSERT_EQ(version.out.rfind(prefix, 0), 0u) << version.out;
+  const std::string number = version.out.substr(prefix.size());
+  EXPECT_EQ(std::count(number.begin(), number.end(), '.'), 2) << number;
+  EXPECT_EQ(number.find_first_not_of("0123456789."), number.size() - 1) << number;
+  EXPECT_EQ(number.back(), '\n');
 
   // A full stdout is no success.
   EXPECT_EQ(
