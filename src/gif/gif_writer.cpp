@@ -178,6 +178,11 @@ bool GifWriter::AddFrame(const uint8_t* pixels, const std::array<uint8_t, 768>& 
   uint8_t extension[4];
   EGifGCBToExtension(&control, extension);
   const ColorMap local = palette != global_palette_ ? MakeMap(palette) : nullptr;
+  // giflib drops the last frame's own table unfreed when the next has none.
+  if (!local && gif_->Image.ColorMap != nullptr) {
+    GifFreeMapObject(gif_->Image.ColorMap);
+    gif_->Image.ColorMap = nullptr;
+  }
   bool ok = EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_OK &&
             EGifPutImageDesc(gif_, r.left, r.top, r.width, r.height, false, local.get()) == GIF_OK;
   for (int y = 0; ok && y < r.height; ++y) {
