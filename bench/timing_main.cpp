@@ -33,10 +33,9 @@ struct Stamp {
 class TimedRecorder : public Recorder {
  public:
   TimedRecorder(RecorderOptions options, size_t presentations)
-      : Recorder(std::move(options)), wanted_(presentations) {
+      : Recorder(WithLimit(std::move(options), presentations)), wanted_(presentations) {
     stamps_.reserve(presentations);
     keep_events = false;
-    max_presentations = presentations;
   }
 
   void ChunkPresented(int pass, int frame, int chunk, uint16_t type) override {
@@ -52,6 +51,11 @@ class TimedRecorder : public Recorder {
   const std::vector<Stamp>& stamps() const { return stamps_; }
 
  private:
+  static RecorderOptions WithLimit(RecorderOptions options, size_t presentations) {
+    options.max_presentations = presentations;
+    return options;
+  }
+
   size_t wanted_;
   std::vector<Stamp> stamps_;
 };

@@ -56,8 +56,8 @@ inline PlayOutcome PlayFile(const std::string& path, std::span<const uint8_t> fi
   options.args = {path};
   options.passes = kPasses;
   options.max_ticks = kMaxTicks;
+  options.max_presentations = max_presentations;
   Recorder recorder(std::move(options));
-  recorder.max_presentations = max_presentations;
   Machine& machine = recorder.GetMachine();
   const size_t free_before = machine.dos.FreeMemory();
   const FarProc bios_timer = machine.vectors.Get(Machine::kTimerVector);

@@ -5,13 +5,13 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  libsdl2-dev libpng-dev libx11-dev
+  libsdl2-dev libpng-dev libgif-dev libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang lld libclang-rt-dev llvm
   xvfb xauth xdotool x11-apps imagemagick tmux
   dpkg-dev file lintian desktop-file-utils libxml2-utils shared-mime-info libglib2.0-bin
   mandoc groff-base
-  ffmpeg  # the outside decoder tests/crosscheck compares the player with (also make bench)
+  ffmpeg  # the outside decoder tests/crosscheck compares the player with (also make bench and the GIF tests)
 )
 
 missing=()

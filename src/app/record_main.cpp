@@ -1,8 +1,9 @@
-// palomire-record: the player on virtual time, writing frames and a trace.
+// palomire-record: the player on virtual time, writing frames, a GIF and a trace.
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "app/command_help.h"
 #include "host/recorder.h"
 #include "host/recorder_options.h"
 #include "host/text_output.h"
@@ -15,7 +16,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", usage->c_str());
     return 2;
   }
-  Recorder recorder(std::get<RecorderOptions>(std::move(parsed)));
+  RecorderOptions& options = std::get<RecorderOptions>(parsed);
+  if (options.help || options.version) {
+    return *AnswerHelpOrVersion(options.help ? "--help" : "--version",
+                                {"palomire-record", kRecorderHelp});
+  }
+  Recorder recorder(std::move(options));
   recorder.keep_events = false;  // the trace file has them
   const int status = recorder.Run();
   PrintTextLines(recorder.TextLines());

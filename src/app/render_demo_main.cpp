@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/demo_scene.h"
+#include "png/frame_files.h"
 #include "png/png_io.h"
 
 namespace palomire {
@@ -65,11 +66,15 @@ int RenderMain(int argc, char** argv) {
     std::fprintf(stderr, "palomire-render-demo: cannot create %s\n", options->out_dir.c_str());
     return 1;
   }
+  // New frames among an earlier run's would pass for one set.
+  if (HoldsFrameFiles(options->out_dir)) {
+    std::fprintf(stderr, "palomire-render-demo: %s already holds frames; give an empty folder\n",
+                 options->out_dir.c_str());
+    return 2;
+  }
   for (int i = 0; i < options->demo.frames; ++i) {
     const IndexedFrame frame = RenderDemoFrame(options->demo, i);
-    char name[32];
-    std::snprintf(name, sizeof name, "%05d.png", i + 1);
-    const std::string path = (std::filesystem::path(options->out_dir) / name).string();
+    const std::string path = FramePath(options->out_dir, uint64_t(i) + 1);
     std::string why;
     if (!WriteIndexedPng(path, 320, frame.height, frame.pixels.data(), frame.palette, &why)) {
       std::fprintf(stderr, "palomire-render-demo: %s\n", why.c_str());

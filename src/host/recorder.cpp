@@ -1,12 +1,16 @@
 #include "host/recorder.h"
 
+#include <cerrno>
 #include <cinttypes>
+#include <cstring>
 #include <filesystem>
 
-#include "png/png_io.h"
 #include "machine/realtime_timer.h"
 #include "machine/vga_rgba.h"
+#include "player/flic_records.h"
 #include "player/player_main.h"
+#include "png/frame_files.h"
+#include "png/png_io.h"
 
 namespace palomire {
 
@@ -15,10 +19,10 @@ namespace {
 // Space bar.
 constexpr Keystroke kKey{0x39, ' '};
 
-std::string PicturePath(const std::string& dir, uint64_t number) {
-  char name[32];
-  std::snprintf(name, sizeof name, "%05" PRIu64 ".png", number);
-  return (std::filesystem::path(dir) / name).string();
+// Chunks that change the frame buffers, not only the palette.
+bool DrawsPixels(uint16_t type) {
+  return type == DELTA_FLC || type == DELTA_FLI || type == BLACK || type == BYTE_RUN ||
+         type == FLI_COPY;
 }
 
 // One trace line, without its newline, into `line`.
@@ -58,52 +62,91 @@ Recorder::~Recorder() {
 }
 
 int Recorder::Run() {
-  if (options_.trace_path) {
-    trace_ = std::fopen(options_.trace_path->c_str(), "w");
-    if (trace_ == nullptr) {
-      lines_.push_back({Dos::kStderr, "palomire-record: cannot write " + *options_.trace_path});
-      return 1;
-    }
-  }
-  if (options_.frames_dir) {
-    std::error_code error;
-    std::filesystem::create_directories(*options_.frames_dir, error);
-    if (error) {
-      lines_.push_back({Dos::kStderr, "palomire-record: cannot create " + *options_.frames_dir});
-      return 1;
-    }
-  }
+  if (const int refused = Start(); refused != 0) return refused;
   int status = 0;
   {
     std::unique_ptr<RealtimeTimer> timer;
     if (options_.realtime) timer = std::make_unique<RealtimeTimer>(*machine_);
     status = RunProgram(*machine_, options_.args, this);
   }  // the timer thread is joined here, before the trace ends
+  return Finish(status);
+}
+
+int Recorder::Start() {
+  if (options_.frames_dir) {
+    const std::string& dir = *options_.frames_dir;
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    if (error) {
+      lines_.push_back({Dos::kStderr, "palomire-record: cannot create " + dir});
+      return 1;
+    }
+    // New frames among an earlier run's would pass for one set.
+    if (HoldsFrameFiles(dir)) {
+      lines_.push_back({Dos::kStderr,
+                        "palomire-record: " + dir + " already holds frames; give an empty folder"});
+      return 2;
+    }
+  }
+  if (options_.trace_path) {
+    trace_ = std::fopen(options_.trace_path->c_str(), "w");
+    if (trace_ == nullptr) {
+      lines_.push_back({Dos::kStderr, "palomire-record: cannot write " + *options_.trace_path +
+                                          ": " + std::strerror(errno)});
+      return 1;
+    }
+  }
+  if (options_.gif_path) {
+    gif_ =
+        std::make_unique<GifRecording>(*options_.gif_path, options_.gif_width, options_.gif_height);
+  }
+  return 0;
+}
+
+int Recorder::Finish(int status) {
   lines_ = machine_->dos.TakeLines();
-  lines_.insert(lines_.end(), own_lines_.begin(), own_lines_.end());
-  if (png_failed_ && status == 0) status = 1;
+  if (gif_ && status == 0 && !output_failed_) {
+    // The next pass would start where this run ended.
+    std::string error;
+    if (!gif_->Finish(Ticks(), &error)) Fail("palomire-record: " + error);
+  }
+  gif_.reset();  // an unfinished GIF leaves no file behind
+  if (output_failed_ && status == 0) status = 1;
   Emit({TraceEvent::kExit, Ticks(), 0, 0, 0, 0, status});
   if (trace_ != nullptr) {
-    std::fclose(trace_);
+    if (std::fclose(trace_) != 0 && !trace_failed_) {
+      trace_failed_ = true;
+      trace_errno_ = errno;
+    }
     trace_ = nullptr;
   }
+  if (trace_failed_) {
+    own_lines_.push_back({Dos::kStderr, "palomire-record: cannot write " + *options_.trace_path +
+                                            ": " + std::strerror(trace_errno_)});
+    if (status == 0) status = 1;
+  }
+  lines_.insert(lines_.end(), own_lines_.begin(), own_lines_.end());
   return status;
 }
 
 uint64_t Recorder::Ticks() const {
-  if (!timer_started_.load(std::memory_order_acquire)) return 0;
-  return machine_->Irq0Count() - ticks_base_.load(std::memory_order_acquire);
+  const uint64_t base = ticks_base_.load(std::memory_order_acquire);
+  if (base == kTimerNotStarted) return 0;
+  return machine_->Irq0Count() - base;
 }
 
 void Recorder::Emit(const TraceEvent& event) {
   if (!keep_events && trace_ == nullptr) return;
   std::lock_guard lock(mutex_);
   if (keep_events) events_.push_back(event);
-  if (trace_ != nullptr) {
+  if (trace_ != nullptr && !trace_failed_) {
     char line[160];
     ToJson(event, line);
-    std::fputs(line, trace_);
-    std::fputc('\n', trace_);
+    if (std::fputs(line, trace_) == EOF || std::fputc('\n', trace_) == EOF) {
+      trace_failed_ = true;
+      trace_errno_ = errno;
+      machine_->RequestBreak(1);
+    }
   }
 }
 
@@ -117,23 +160,27 @@ void Recorder::PressKey() {
   Emit({TraceEvent::kKey, Ticks()});
 }
 
+void Recorder::Fail(const std::string& message) {
+  output_failed_ = true;
+  own_lines_.push_back({Dos::kStderr, message});
+  machine_->RequestBreak(1);
+}
+
 void Recorder::Capture() {
   const bool wanted = options_.frames_dir || on_picture;
   if (!wanted) return;
   machine_->vga.Scanout(*image_);
   if (on_picture) on_picture(*image_);
-  if (!options_.frames_dir || png_failed_) return;
+  if (!options_.frames_dir || output_failed_) return;
   std::array<uint8_t, 768> palette{};
   for (size_t i = 0; i < palette.size(); ++i) {
     palette[i] = WidenDac(image_->dac[i]);
   }
   std::string error;
-  const std::string path = PicturePath(*options_.frames_dir, ++pictures_);
+  const std::string path = FramePath(*options_.frames_dir, ++pictures_);
   if (!WriteIndexedPng(path, image_->width, image_->height, image_->pixels.data(), palette,
                        &error)) {
-    png_failed_ = true;
-    own_lines_.push_back({Dos::kStderr, "palomire-record: " + error});
-    machine_->RequestBreak(1);
+    Fail("palomire-record: " + error);
   }
 }
 
@@ -141,22 +188,33 @@ void Recorder::DacLoaded() {
   Emit({TraceEvent::kPalette, Ticks()});
 }
 
+// Called on the program thread only, when the player programs the PIT.
 void Recorder::PitProgrammed(uint32_t /*period_clocks*/) {
-  if (timer_started_.exchange(true, std::memory_order_acq_rel)) return;
+  if (ticks_base_.load(std::memory_order_relaxed) != kTimerNotStarted) return;
   ticks_base_.store(machine_->Irq0Count(), std::memory_order_release);
 }
 
 void Recorder::Irq0Raised(uint64_t /*count*/) {
-  if (!timer_started_.load(std::memory_order_acquire)) return;
-  const uint64_t ticks = Ticks();
+  const uint64_t ticks = Ticks();  // 0 until the player has started its timer
   if (options_.key_at && ticks >= *options_.key_at) PressKey();
   if (options_.max_ticks && ticks >= *options_.max_ticks) machine_->RequestBreak(0);
 }
 
 void Recorder::ChunkPresented(int pass, int frame, int chunk, uint16_t type) {
-  Emit({TraceEvent::kPresent, Ticks(), pass, frame, chunk, type});
+  const uint64_t tick = Ticks();
+  Emit({TraceEvent::kPresent, tick, pass, frame, chunk, type});
+  ++presentations_;
   if (options_.every_chunk) Capture();
-  if (max_presentations != 0 && ++presentations_ >= max_presentations) machine_->RequestBreak(0);
+  if (gif_ && !output_failed_) {
+    machine_->vga.Scanout(*image_);
+    std::string error;
+    if (!gif_->Present(tick, *image_, DrawsPixels(type), &error)) {
+      Fail("palomire-record: " + error);
+    }
+  }
+  if (options_.max_presentations && presentations_ >= *options_.max_presentations) {
+    machine_->RequestBreak(0);
+  }
 }
 
 void Recorder::FrameDone(int /*pass*/, int /*frame*/) {

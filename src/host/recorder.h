@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/gif_recording.h"
 #include "host/recorder_options.h"
 #include "machine/machine.h"
 #include "player/player_events.h"
@@ -36,8 +38,6 @@ class Recorder : public MachineObserver, public PlayerEvents {
 
   // In-process use (tests, fuzzing): every captured picture goes here too.
   std::function<void(const ScanoutImage&)> on_picture;
-  // Stops the run after this many presentations (0: no limit).
-  uint64_t max_presentations = 0;
   // Keeps every trace event in memory for `Events()`. Off, playback allocates
   // nothing on the program thread, however long it runs.
   bool keep_events = true;
@@ -58,22 +58,31 @@ class Recorder : public MachineObserver, public PlayerEvents {
 
  private:
   uint64_t Ticks() const;
+  int Start();
+  int Finish(int status);
   void Emit(const TraceEvent& event);
+  void TraceFailed();
   void PressKey();
   void Capture();
+  void Fail(const std::string& message);
 
   RecorderOptions options_;
   std::unique_ptr<Machine> machine_;
   std::mutex mutex_;  // trace and key: the timer thread reports ticks in real time
   std::vector<TraceEvent> events_;
   std::FILE* trace_ = nullptr;
-  std::atomic<uint64_t> ticks_base_{0};
-  std::atomic<bool> timer_started_{false};
+  bool trace_failed_ = false;  // under `mutex_`
+  int trace_errno_ = 0;
+  // Irq0Count when the player started its timer: ticks count from here. One
+  // value, so the timer thread sees the start whole or not at all.
+  static constexpr uint64_t kTimerNotStarted = UINT64_MAX;
+  std::atomic<uint64_t> ticks_base_{kTimerNotStarted};
   bool key_pressed_ = false;
   uint64_t presentations_ = 0;
   uint64_t pictures_ = 0;
-  bool png_failed_ = false;
+  bool output_failed_ = false;  // program thread: a frame or the GIF
   std::unique_ptr<ScanoutImage> image_;
+  std::unique_ptr<GifRecording> gif_;
   std::vector<TextLine> lines_;
   std::vector<TextLine> own_lines_;  // the recorder's messages, after the program's
 };

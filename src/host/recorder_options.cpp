@@ -6,12 +6,24 @@ namespace palomire {
 
 namespace {
 
-std::optional<uint64_t> PositiveNumber(const std::string& text) {
+std::optional<uint64_t> PositiveNumber(std::string_view text) {
   uint64_t value = 0;
   const char* end = text.data() + text.size();
   const auto [ptr, ec] = std::from_chars(text.data(), end, value);
   if (ec != std::errc() || ptr != end || value < 1) return std::nullopt;
   return value;
+}
+
+// "WxH", each side from 1 to kMaxGifSide.
+bool ParseScale(const std::string& text, RecorderOptions& options) {
+  const size_t x = text.find('x');
+  if (x == std::string::npos) return false;
+  const auto width = PositiveNumber(std::string_view(text).substr(0, x));
+  const auto height = PositiveNumber(std::string_view(text).substr(x + 1));
+  if (!width || !height || *width > kMaxGifSide || *height > kMaxGifSide) return false;
+  options.gif_width = int(*width);
+  options.gif_height = int(*height);
+  return true;
 }
 
 }  // namespace
@@ -35,30 +47,48 @@ std::variant<RecorderOptions, std::string> ParseRecorderOptions(
     std::optional<std::string> value;
     if (equals != std::string::npos) value = word.substr(equals + 1);
 
-    if (name == "--every-chunk" || name == "--realtime") {
+    bool* flag = name == "--every-chunk" ? &options.every_chunk
+                 : name == "--realtime"  ? &options.realtime
+                 : name == "--help"      ? &options.help
+                 : name == "--version"   ? &options.version
+                                         : nullptr;
+    if (flag != nullptr) {
       if (value) return std::string(kRecorderUsage);
-      (name == "--every-chunk" ? options.every_chunk : options.realtime) = true;
+      *flag = true;
       continue;
     }
-    if (name != "--passes" && name != "--key-at" && name != "--max-ticks" && name != "--frames" &&
-        name != "--trace") {
+    std::optional<std::string>* text = name == "--frames"  ? &options.frames_dir
+                                       : name == "--trace" ? &options.trace_path
+                                       : name == "--gif"   ? &options.gif_path
+                                                           : nullptr;
+    std::optional<uint64_t>* number = name == "--key-at"              ? &options.key_at
+                                      : name == "--max-ticks"         ? &options.max_ticks
+                                      : name == "--max-presentations" ? &options.max_presentations
+                                                                      : nullptr;
+    if (text == nullptr && number == nullptr && name != "--passes" && name != "--scale") {
       return std::string(kRecorderUsage);
     }
     if (!value) {
       if (i + 1 >= words.size()) return std::string(kRecorderUsage);
       value = words[++i];
     }
-    if (name == "--frames" || name == "--trace") {
+    if (text != nullptr) {
       if (value->empty()) return std::string(kRecorderUsage);
-      (name == "--frames" ? options.frames_dir : options.trace_path) = *value;
-      continue;
+      *text = *value;
+    } else if (name == "--scale") {
+      if (!ParseScale(*value, options)) return std::string(kRecorderUsage);
+    } else {
+      const auto parsed = PositiveNumber(*value);
+      if (!parsed) return std::string(kRecorderUsage);
+      if (number != nullptr) {
+        *number = *parsed;
+      } else {
+        options.passes = *parsed;
+      }
     }
-    const auto number = PositiveNumber(*value);
-    if (!number) return std::string(kRecorderUsage);
-    if (name == "--passes") options.passes = *number;
-    if (name == "--key-at") options.key_at = *number;
-    if (name == "--max-ticks") options.max_ticks = *number;
   }
+  // A size for a GIF that is not written is a mistake on the command line.
+  if (options.gif_width != 0 && !options.gif_path) return std::string(kRecorderUsage);
   return options;
 }
 

@@ -9,22 +9,57 @@
 namespace palomire {
 
 struct RecorderOptions {
-  std::vector<std::string> args;      // FILE [SPEED], as the player reads them
-  uint64_t passes = 1;                // a key is pressed when the N-th pass has played
-  std::optional<uint64_t> key_at;     // or when the clock reaches this tick
-  std::optional<uint64_t> max_ticks;  // the run is stopped here
+  std::vector<std::string> args;              // FILE [SPEED], as the player reads them
+  uint64_t passes = 1;                        // a key is pressed when the N-th pass has played
+  std::optional<uint64_t> key_at;             // or when the clock reaches this tick
+  std::optional<uint64_t> max_ticks;          // the run is stopped here
+  std::optional<uint64_t> max_presentations;  // or after this many presentations
   std::optional<std::string> frames_dir;
   bool every_chunk = false;
   std::optional<std::string> trace_path;
+  std::optional<std::string> gif_path;
+  int gif_width = 0, gif_height = 0;  // --scale; 0 x 0: the scanout's size
   bool realtime = false;
+  bool help = false;     // print the help and run nothing
+  bool version = false;  // print the version and run nothing
 };
 
 // Either the options or the one usage line to print.
 std::variant<RecorderOptions, std::string> ParseRecorderOptions(
     const std::vector<std::string>& words);
 
+inline constexpr int kMaxGifSide = 4096;
+
 inline constexpr const char* kRecorderUsage =
-    "usage: palomire-record FILE [SPEED] [--passes N] [--key-at T] [--frames DIR] "
-    "[--every-chunk] [--trace FILE] [--realtime] [--max-ticks T]";
+    "usage: palomire-record FILE [SPEED] [--passes N] [--key-at T] [--max-ticks T] "
+    "[--max-presentations N] [--frames DIR] [--every-chunk] [--trace FILE] [--gif OUT.gif] "
+    "[--scale WxH] [--realtime]";
+
+inline constexpr const char* kRecorderHelp =
+    "Usage: palomire-record FILE [SPEED] [OPTIONS]\n"
+    "       palomire-record --help | --version\n"
+    "\n"
+    "Plays a FLIC animation headless on a virtual clock, as fast as the machine\n"
+    "allows, and writes what the screen shows: PNG frames, an animated GIF, a trace.\n"
+    "A key is pressed after the last pass; the command ends as the player does.\n"
+    "\n"
+    "  SPEED                  delay after every chunk in ms, as the player takes it\n"
+    "  --passes N             press the key after pass N (default 1)\n"
+    "  --key-at T             press the key at tick T (1 tick = 1 ms)\n"
+    "  --max-ticks T          stop the run at tick T (status 0)\n"
+    "  --max-presentations N  stop the run after N presentations (status 0)\n"
+    "  --frames DIR           every frame as an 8-bit indexed PNG, DIR/00001.png, ...;\n"
+    "                         DIR must not hold frame files already\n"
+    "  --every-chunk          with --frames: one PNG per presentation\n"
+    "  --trace FILE           one JSON object per line: present, palette, key, exit\n"
+    "  --gif OUT.gif          the passes as an animated GIF that loops forever\n"
+    "  --scale WxH            with --gif: resize by nearest neighbour (e.g. 640x480)\n"
+    "  --realtime             play on the real clock instead\n"
+    "  --help                 print this help and exit\n"
+    "  --version              print the version and exit\n"
+    "\n"
+    "With a speed of 0 or less the clock stands still: only --passes and\n"
+    "--max-presentations end such a run. Exit status: the player's; 1 when an\n"
+    "output cannot be written; 2 for a bad command line or a DIR in use.\n";
 
 }  // namespace palomire

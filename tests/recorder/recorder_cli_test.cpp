@@ -20,11 +20,10 @@ struct CommandRun {
   std::string err;
 };
 
-CommandRun RunRecorder(const std::string& arguments, const std::string& dir) {
+// Runs `command` in the shell, its output kept in `dir`.
+CommandRun RunCommand(const std::string& command, const std::string& dir) {
   const std::string out = dir + "/stdout", err = dir + "/stderr";
-  const std::string command =
-      std::string(PALOMIRE_RECORD_BIN) + " " + arguments + " >" + out + " 2>" + err;
-  const int raw = std::system(command.c_str());
+  const int raw = std::system((command + " >" + out + " 2>" + err).c_str());
   auto slurp = [](const std::string& path) {
     std::ifstream in(path);
     std::stringstream s;
@@ -33,6 +32,25 @@ CommandRun RunRecorder(const std::string& arguments, const std::string& dir) {
   };
   return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(out), slurp(err)};
 }
+
+CommandRun RunRecorder(const std::string& arguments, const std::string& dir) {
+  return RunCommand(std::string(PALOMIRE_RECORD_BIN) + " " + arguments, dir);
+}
+
+// The same under a file-size limit of `blocks` x 512 bytes, the signal that
+// would kill it at the limit ignored, so the write itself fails.
+CommandRun RunRecorderWithSizeLimit(int blocks, const std::string& arguments,
+                                    const std::string& dir) {
+  return RunCommand("ulimit -f " + std::to_string(blocks) + "; trap '' XFSZ; exec " +
+                        PALOMIRE_RECORD_BIN + " " + arguments,
+                    dir);
+}
+
+int Lines(const std::string& text) {
+  return int(std::count(text.begin(), text.end(), '\n'));
+}
+
+const std::string kDemo = std::string(PALOMIRE_SOURCE_DIR) + "/samples/demo.fli";
 
 std::vector<uint8_t> TwoFrames() {
   FlicBuilder b(flic::kFlcMagic, 200);
@@ -50,7 +68,8 @@ std::vector<uint8_t> TwoFrames() {
 TEST(RecorderCli, WritesOneIndexedPngPerFrameFromTheVgaAndATrace) {
   TempFile file(TwoFrames());
   const std::string frames = file.dir() + "/frames", trace = file.dir() + "/trace.json";
-  const CommandRun run = RunRecorder(file.path() + " --frames " + frames + " --trace=" + trace, file.dir());
+  const CommandRun run =
+      RunRecorder(file.path() + " --frames " + frames + " --trace=" + trace, file.dir());
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(std::filesystem::exists(frames + "/00001.png"));
   EXPECT_FALSE(std::filesystem::exists(frames + "/00003.png"));
@@ -99,6 +118,142 @@ TEST(RecorderCli, StatusesOfUsageErrorsAndFatalErrors) {
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.err, "File not found\n");
   EXPECT_EQ(missing.out, "");
+}
+
+TEST(RecorderCli, HelpAndVersionOnStdoutRunNothing) {
+  TempFile file(TwoFrames());
+  const std::string trace = file.dir() + "/trace.json";
+  const CommandRun help = RunRecorder(file.path() + " --trace " + trace + " --help", file.dir());
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("Usage: palomire-record FILE", 0), 0u) << help.out;
+  EXPECT_NE(help.out.find("--max-presentations N"), std::string::npos);
+  EXPECT_NE(help.out.find("--gif OUT.gif"), std::string::npos);
+  EXPECT_EQ(help.err, "");
+  EXPECT_FALSE(std::filesystem::exists(trace));
+
+  const CommandRun version = RunRecorder("--version", file.dir());
+  EXPECT_EQ(version.status, 0);
+  // "palomire-record X.Y.Z"
+  const std::string prefix = "palomire-record ";
+  ASSERT_EQ(version.out.rfind(prefix, 0), 0u) << version.out;
+  const std::string number = version.out.substr(prefix.size());
+  EXPECT_EQ(std::count(number.begin(), number.end(), '.'), 2) << number;
+  EXPECT_EQ(number.find_first_not_of("0123456789."), number.size() - 1) << number;
+  EXPECT_EQ(number.back(), '\n');
+
+  // A full stdout is no success.
+  EXPECT_EQ(
+      RunCommand("(" + std::string(PALOMIRE_RECORD_BIN) + " --help >/dev/full)", file.dir()).status,
+      1);
+}
+
+TEST(RecorderCli, BadGifArgumentsAreRefusedWithStatus2) {
+  TempFile file(TwoFrames());
+  for (const std::string bad : {"--scale 640x480", "--gif", "--gif=", "--gif x.gif --scale 0x480",
+                                "--gif x.gif --scale 640", "--gif x.gif --scale 640x480x2",
+                                "--gif x.gif --scale 5000x400", "--max-presentations 0"}) {
+    const CommandRun run = RunRecorder(file.path() + " " + bad, file.dir());
+    EXPECT_EQ(run.status, 2) << bad;
+    EXPECT_EQ(Lines(run.err), 1) << bad;
+    EXPECT_FALSE(std::filesystem::exists(file.dir() + "/x.gif")) << bad;
+  }
+}
+
+// A GIF that cannot be written whole: one line, status 1, and no file left,
+// neither under its name nor under the name it was written to.
+TEST(RecorderCli, AGifWriteFailureLeavesNoPartialFile) {
+  TempDir dir;
+  const std::string gif = dir.File("demo.gif");
+  struct Failure {
+    const char* name;
+    CommandRun run;
+  };
+  const Failure failures[] = {
+      {"file-size limit", RunRecorderWithSizeLimit(40, kDemo + " --gif " + gif, dir.path())},
+      {"missing folder", RunRecorder(kDemo + " --gif " + dir.File("none/demo.gif"), dir.path())},
+      {"full device", RunRecorder(kDemo + " --gif /dev/full", dir.path())},
+  };
+  for (const Failure& f : failures) {
+    SCOPED_TRACE(f.name);
+    EXPECT_EQ(f.run.status, 1);
+    EXPECT_EQ(Lines(f.run.err), 1) << f.run.err;
+    EXPECT_EQ(f.run.err.rfind("palomire-record: cannot write ", 0), 0u) << f.run.err;
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"stderr", "stdout"}));
+  }
+  // A run that fails for its own reasons writes no GIF either.
+  const CommandRun missing = RunRecorder(dir.File("none.flc") + " --gif " + gif, dir.path());
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "File not found\n");
+  EXPECT_FALSE(std::filesystem::exists(gif));
+}
+
+TEST(RecorderCli, TraceWriteErrorsAreReported) {
+  TempDir dir;
+  const CommandRun full = RunRecorder(kDemo + " --trace /dev/full", dir.path());
+  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(full.err, "palomire-record: cannot write /dev/full: No space left on device\n");
+  // Cut in the middle of a line by a limit of 2048 bytes.
+  const std::string trace = dir.File("trace.json");
+  const CommandRun cut = RunRecorderWithSizeLimit(4, kDemo + " --trace " + trace, dir.path());
+  EXPECT_EQ(cut.status, 1);
+  EXPECT_EQ(cut.err, "palomire-record: cannot write " + trace + ": File too large\n");
+  EXPECT_EQ(std::filesystem::file_size(trace), 2048u);
+}
+
+// Frames are written only into a folder that holds none: an earlier run's
+// 00004.png after a 3-frame file would pass for part of the new set.
+TEST(RecorderCli, FramesGoOnlyIntoAFolderWithoutFrames) {
+  TempFile file(TwoFrames());
+  const std::string frames = file.dir() + "/frames";
+  struct Command {
+    const char* name;
+    std::string line;
+  };
+  const Command commands[] = {
+      {"recorder", std::string(PALOMIRE_RECORD_BIN) + " " + file.path() + " --frames " + frames},
+      {"renderer",
+       std::string(PALOMIRE_RENDER_DEMO_BIN) + " " + frames + " --height 200 --frames 2"},
+  };
+  for (const Command& command : commands) {
+    SCOPED_TRACE(command.name);
+    std::filesystem::remove_all(frames);
+    std::filesystem::create_directories(frames);
+    std::ofstream(frames + "/notes.txt") << "not a frame\n";
+    ASSERT_EQ(RunCommand(command.line, file.dir()).status, 0);
+    EXPECT_TRUE(std::filesystem::exists(frames + "/00002.png"));
+    std::ofstream(frames + "/00090.png") << "an earlier run's\n";
+    const auto before = std::filesystem::last_write_time(frames + "/00001.png");
+    const CommandRun again = RunCommand(command.line, file.dir());
+    EXPECT_EQ(again.status, 2);
+    EXPECT_EQ(Lines(again.err), 1) << again.err;
+    EXPECT_NE(again.err.find(frames + " already holds frames"), std::string::npos) << again.err;
+    EXPECT_EQ(std::filesystem::last_write_time(frames + "/00001.png"), before);
+  }
+}
+
+// 65535 frames of a prefix frame header with 65535 chunks, then the end of
+// the file: at speed 0 no tick passes, and every later frame reads the stale
+// header again. Only the number of presentations bounds the run.
+TEST(RecorderCli, MaxPresentationsStopsAFileThatStopsTheClock) {
+  FlicBuilder b(flic::kFlcMagic, 200);
+  b.Speed(0);
+  b.AddFrame(0x00A1).chunk_count = 65535;
+  b.Set16(flic::kHeaderFrameCount, 65535);
+  const std::vector<uint8_t> bytes = b.Build();
+  ASSERT_EQ(bytes.size(), 144u);
+  TempFile file(bytes);
+  const std::string trace = file.dir() + "/trace.json";
+  const CommandRun run = RunRecorder(
+      file.path() + " --passes 2 --max-ticks 200000 " + "--max-presentations 500 --trace " + trace,
+      file.dir());
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::ifstream in(trace);
+  int presents = 0;
+  std::string line, last;
+  for (; std::getline(in, line); last = line)
+    presents += line.find("\"present\"") != std::string::npos;
+  EXPECT_EQ(presents, 500);
+  EXPECT_EQ(last, R"({"t":0,"event":"exit","status":0})");
 }
 
 }  // namespace

@@ -29,10 +29,10 @@ std::string Recording::ErrorLine() const {
 }
 
 Recording Record(RecorderOptions options, uint64_t max_presentations, size_t free_memory) {
+  if (max_presentations != 0) options.max_presentations = max_presentations;
   Recorder recorder(std::move(options));
   Recording out;
   recorder.on_picture = [&out](const ScanoutImage& image) { out.pictures.push_back(image); };
-  recorder.max_presentations = max_presentations;
   Machine& machine = recorder.GetMachine();
   if (free_memory != 0) machine.dos.SetFreeMemory(free_memory);
   out.bios_timer_vector = machine.vectors.Get(Machine::kTimerVector);
