@@ -8,6 +8,7 @@
 #include "player/command_line.h"
 #include "player/fatal_error.h"
 #include "player/flic_file.h"
+#include "player/flic_rules.h"
 #include "player/play_frames.h"
 #include "player/program.h"
 #include "timer/tick_timer.h"
@@ -15,8 +16,6 @@
 namespace palomire {
 
 namespace {
-
-constexpr int32_t kFliSpeedFactor = 14;  // FLI speeds count 1/70 s: about 14 ms each
 
 void ShowUsage(Machine& machine) {
   machine.bios.ClearTextScreen();
@@ -38,14 +37,13 @@ void SetUpDisplay(Program& program) {
   DisplayState& display = program.display;
   const uint16_t width = program.player.FLIHead.width();
   const uint16_t height = program.player.FLIHead.height();
-  // Width 0 is taken as 320; any other width would play as a garbled picture.
-  if (width != 0 && width != kPictureWidth) FatalError(program, "Unsupported resolution");
+  if (!IsSupportedPicture(width, height)) FatalError(program, "Unsupported resolution");
   if (height == 200) {
     SetMode13(machine);
     display.frames.FrameBuffer1 = machine.dos.GetMem(kFrameBufferBytes);
     ClearFrameBuffers(display.frames);
     PresentLinear(machine, display);
-  } else if (height == 400) {
+  } else {  // 400 lines
     const int16_t result = SetupTweaked(machine, display);
     if (result != GraphicsRuntime::grOk) {
       FatalError(program, "Cannot set the 320x400 video mode (graphics error " +
@@ -53,8 +51,6 @@ void SetUpDisplay(Program& program) {
     }
     ClearFrameBuffers(display.frames);
     PresentPlanar(machine, display);
-  } else {
-    FatalError(program, "Unsupported resolution");
   }
 }
 
@@ -64,9 +60,7 @@ void SetUpDisplay(Program& program) {
   OpenFlic(program, args[0]);
   player.Speed = player.FLIHead.speed();
   if (args.size() == 2) player.Speed = ParseSpeed(args[1]);
-  if (player.FLIHead.magic() == kFliMagic) {
-    player.Speed = int32_t(uint32_t(player.Speed) * uint32_t(kFliSpeedFactor));  // wraps
-  }
+  player.Speed = SpeedMs(player.Speed, player.FLIHead.magic());
   program.display.Use32BitCopy = ProcessorClass(machine.cpu, program.display) >= 3;
   SetUpDisplay(program);
 
