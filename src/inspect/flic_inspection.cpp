@@ -271,13 +271,14 @@ class Walk {
     }
     if (chunk.type != COLOR_64 && chunk.type != COLOR_256) black_ = false;
     chunk.decoded = true;
-    chunk.changes = WalkChunkData(chunk.type, data, out_.header.height);
+    chunk.end = end;
     chunk.step = StepOf(end, data.size());
+    chunk.changes = WalkChunkData(chunk.type, data, out_.header.height);
   }
 
   void CheckStep(const ChunkReport& chunk, int index, int j, const std::string& name) {
     const size_t length = chunk.consumed;
-    const size_t stopped = chunk.changes.end.bytes_read;
+    const size_t stopped = chunk.end.bytes_read;
     if (chunk.step == DataStep::kStoppedBefore) {
       Add(FindingKind::kDecoderStoppedBefore, chunk.offset, index, j,
           name + ": the decoder stopped at byte " + std::to_string(stopped) + " of its " +

@@ -52,8 +52,11 @@ struct ChunkReport {
   uint16_t type = 0;
   uint64_t consumed = 0;  // bytes the player reads after the chunk header
   bool decoded = false;   // a palette, byte-run or delta chunk whose data were decoded
-  ChunkChanges changes;   // when decoded
+  // When decoded: where the decoder stopped in the data, what that says of
+  // the reading, and what the chunk changes (whose walk stops at `end` too).
+  DataEnd end;
   DataStep step = DataStep::kInStep;
+  ChunkChanges changes;
 };
 
 struct FrameReport {

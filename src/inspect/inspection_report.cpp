@@ -75,7 +75,7 @@ std::string ChunkLine(int j, const ChunkReport& chunk) {
   if (!chunk.decoded) return line + ChangesText(chunk);
   line += ChangesText(chunk);
   if (chunk.step != DataStep::kInStep) {
-    line += Format("; stopped at byte %zu of %llu", chunk.changes.end.bytes_read,
+    line += Format("; stopped at byte %zu of %llu", chunk.end.bytes_read,
                    static_cast<unsigned long long>(chunk.consumed));
   }
   return line;
@@ -122,7 +122,8 @@ void JsonChunk(std::ostream& out, const ChunkReport& chunk) {
     if (chunk.type == DELTA_FLC) {
       out << ",\"skipped_lines\":" << c.skipped_lines << ",\"last_pixels\":" << c.last_pixels;
     }
-    out << ",\"stopped_at\":" << c.end.bytes_read << ",\"step\":\"" << StepName(chunk.step) << '"';
+    out << ",\"stopped_at\":" << chunk.end.bytes_read << ",\"step\":\"" << StepName(chunk.step)
+        << '"';
   }
   out << '}';
 }
