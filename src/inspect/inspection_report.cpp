@@ -42,6 +42,10 @@ std::string SpeedText(const HeaderReport& head) {
 
 std::string ChangesText(const ChunkReport& chunk) {
   const ChunkChanges& c = chunk.changes;
+  const bool decodable = chunk.type == COLOR_64 || chunk.type == COLOR_256 ||
+                         chunk.type == BYTE_RUN || chunk.type == DELTA_FLI ||
+                         chunk.type == DELTA_FLC;
+  if (decodable && !chunk.decoded) return "not decoded";
   switch (chunk.type) {
     case COLOR_64:
     case COLOR_256:
@@ -72,9 +76,8 @@ std::string ChunkLine(int j, const ChunkReport& chunk) {
   std::string line = Format("  chunk %-5d at %10llu  %-10s size %8u  ", j,
                             static_cast<unsigned long long>(chunk.offset),
                             ChunkTypeText(chunk.type).c_str(), chunk.size);
-  if (!chunk.decoded) return line + ChangesText(chunk);
   line += ChangesText(chunk);
-  if (chunk.step != DataStep::kInStep) {
+  if (chunk.decoded && chunk.step != DataStep::kInStep) {
     line += Format("; stopped at byte %zu of %llu", chunk.end.bytes_read,
                    static_cast<unsigned long long>(chunk.consumed));
   }
@@ -159,7 +162,11 @@ void WriteInspectionText(std::ostream& out, const std::string& name, const Inspe
   out << Plural(inspection.findings.size(), "finding", "findings") << ":\n";
   for (const Finding& f : inspection.findings) {
     out << "  at " << f.offset;
-    if (f.frame > 0) out << ", frame " << f.frame;
+    if (f.frame == h.frame_count + 1) {
+      out << ", ring frame";
+    } else if (f.frame > 0) {
+      out << ", frame " << f.frame;
+    }
     if (f.chunk > 0) out << ", chunk " << f.chunk;
     out << ": " << FindingName(f.kind) << ": " << f.text << "\n";
   }
