@@ -7,6 +7,7 @@
 #include "decode/byte_run_chunk.h"
 #include "decode/palette_chunk.h"
 #include "decode/word_delta_chunk.h"
+#include "inspect/data_step.h"
 
 namespace palomire::encode_test {
 
@@ -71,21 +72,22 @@ PlayedFlic PlayFlic(const Bytes& file) {
       if (size < 6 || size % 2 != 0) return fail("chunk size odd or below 6");
       if (at + size > frame_end) return fail("chunk outside its frame");
       const std::span<const uint8_t> data(file.data() + at + 6, size - 6);
+      DataEnd end{data.size(), false};
       switch (type) {
         case 4:
-          DecodeColorData(data, 2, palette);
+          end = DecodeColorData(data, 2, palette);
           break;
         case 11:
-          DecodeColorData(data, 0, palette);
+          end = DecodeColorData(data, 0, palette);
           break;
         case 15:
-          DecodeByteRunData(data, height, picture.frames());
+          end = DecodeByteRunData(data, height, picture.frames());
           break;
         case 12:
-          DecodeByteDeltaData(data, picture.frames());
+          end = DecodeByteDeltaData(data, picture.frames());
           break;
         case 7:
-          DecodeWordDeltaData(data, picture.frames());
+          end = DecodeWordDeltaData(data, picture.frames());
           break;
         case 16: {
           if (data.size() < size_t(320) * height) return fail("FLI_COPY too short");
@@ -94,6 +96,12 @@ PlayedFlic PlayFlic(const Bytes& file) {
         }
         default:
           return fail("unexpected chunk type " + std::to_string(type));
+      }
+      // Packets that end before the data's end (but for a pad byte) or run past it.
+      if (StepOf(end, data.size()) != DataStep::kInStep) {
+        return fail("chunk type " + std::to_string(type) + " at " + std::to_string(at) +
+                    ": the decoder stopped at byte " + std::to_string(end.bytes_read) + " of " +
+                    std::to_string(data.size()));
       }
       frame.chunk_types.push_back(type);
       at += size;

@@ -248,6 +248,19 @@ TEST(InspectFaults, EachGivesItsFindingsAtTheRightOffset) {
   }
 }
 
+// The check the suite runs on the files it plays: a size-0 packet read with
+// one rule and written with the other fails it.
+TEST(InspectFaults, TheSuiteCheckCatchesPacketsReadOutOfStep) {
+  EXPECT_TRUE(
+      testing::ChunksEndAtTheirData(BuildWithRing(WithFrameTwo(DELTA_FLI, LongSkipLine(false)))));
+  const ::testing::AssertionResult out_of_step =
+      testing::ChunksEndAtTheirData(BuildWithRing(WithFrameTwo(DELTA_FLI, LongSkipLine(true))));
+  EXPECT_FALSE(out_of_step);
+  EXPECT_NE(std::string(out_of_step.message()).find("frame 2, chunk 1: DELTA_FLI"),
+            std::string::npos)
+      << out_of_step.message();
+}
+
 TEST(InspectFaults, ACutFileEndsTheWalkWhereTheBytesEnd) {
   const FlicBuilder builder = WithFrameTwo(DELTA_FLI, LongSkipLine(false));
   Bytes file = BuildWithRing(builder);
