@@ -4,6 +4,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
 .PHONY: all deps configure test play play-tall samples check-asan check-tsan clean \
+	install uninstall deb \
 	fuzz-build fuzz fuzz-ci fuzz-seeds fuzz-corpus fuzz-coverage bench-build bench bench-all
 
 all: configure
@@ -26,6 +27,23 @@ play-tall: all
 
 samples: all
 	scripts/make-samples.sh $(BUILD)
+
+# Installing: the commands, man pages, desktop entry, MIME type and icon under
+# PREFIX, staged under DESTDIR when it is set. The list of what was written is
+# kept in $(BUILD)/installed-files.txt, which `make uninstall` removes again.
+PREFIX ?= /usr/local
+DESTDIR ?=
+
+install: all
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	cp $(BUILD)/install_manifest.txt $(BUILD)/installed-files.txt
+
+uninstall: deps
+	DESTDIR="$(DESTDIR)" cmake -DMANIFEST=$(BUILD)/installed-files.txt -P cmake/Uninstall.cmake
+
+# The Debian package, $(BUILD)/palomire_VERSION-1_ARCH.deb.
+deb: all
+	cd $(BUILD) && cpack -G DEB
 
 # System libraries that SDL loads keep one-time allocations to the end: not reported.
 check-asan:

@@ -42,16 +42,16 @@ std::unique_ptr<Machine> ShowingFirstPicture(const BenchFile& file) {
 
 // What a host does for every repaint: the picture as palette indices, and
 // through the DAC as 32-bit pixels.
-void Scanout(benchmark::State& state, const BenchFile* file, bool rgba) {
+void Scanout(benchmark::State& state, const BenchFile* file, bool argb) {
   const auto machine = ShowingFirstPicture(*file);
   auto image = std::make_unique<ScanoutImage>();
   std::vector<uint32_t> pixels(size_t(ScanoutImage::kMaxWidth) * ScanoutImage::kMaxHeight);
   for (auto _ : state) {
     machine->vga.Scanout(*image);
-    if (rgba) ScanoutToRgba32(*image, pixels.data(), size_t(image->width));
+    if (argb) ScanoutToArgb32(*image, pixels.data(), size_t(image->width));
     benchmark::ClobberMemory();
   }
-  const size_t bytes = size_t(image->width) * size_t(image->height) * (rgba ? 4 : 1);
+  const size_t bytes = size_t(image->width) * size_t(image->height) * (argb ? 4 : 1);
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
 }
 
@@ -60,10 +60,10 @@ void Scanout(benchmark::State& state, const BenchFile* file, bool rgba) {
 void RegisterScanoutBenchmarks(const BenchFiles& files) {
   benchmark::RegisterBenchmark("scanout/mode 13h to indices 64000 bytes", Scanout, &files.demo,
                                false);
-  benchmark::RegisterBenchmark("scanout/mode 13h to RGBA 256000 bytes", Scanout, &files.demo, true);
+  benchmark::RegisterBenchmark("scanout/mode 13h to ARGB 256000 bytes", Scanout, &files.demo, true);
   benchmark::RegisterBenchmark("scanout/320x400 to indices 128000 bytes", Scanout, &files.tall,
                                false);
-  benchmark::RegisterBenchmark("scanout/320x400 to RGBA 512000 bytes", Scanout, &files.tall, true);
+  benchmark::RegisterBenchmark("scanout/320x400 to ARGB 512000 bytes", Scanout, &files.tall, true);
   for (size_t bytes : {64000u, 256000u, 128000u, 512000u}) WantMemcpyBaseline(bytes);
 }
 

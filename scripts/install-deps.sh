@@ -9,6 +9,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang lld libclang-rt-dev llvm
   xvfb xauth xdotool x11-apps imagemagick tmux
+  dpkg-dev file lintian desktop-file-utils libxml2-utils shared-mime-info libglib2.0-bin
+  mandoc groff-base
 )
 
 missing=()

@@ -183,7 +183,7 @@ int main(int argc, char** argv) {
     frame.image->graphics = true;
     std::copy(png->pixels.begin(), png->pixels.end(), frame.image->pixels.begin());
     for (int i = 0; i < 768; ++i) frame.image->dac[i] = uint8_t(png->palette[i] >> 2);
-    const auto colours = palomire::DacToRgba32(frame.image->dac);
+    const auto colours = palomire::DacToArgb32(frame.image->dac);
     for (uint8_t index : png->pixels) {
       const uint32_t c = colours[index];
       frame.rgba.insert(frame.rgba.end(),

@@ -1,5 +1,7 @@
 #include "app/demo_scene.h"
 
+#include "app/ball_light.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -235,18 +237,9 @@ int FloorAt(const Scene& scene, double x, double y) {
 // A ball's shade at a point, or -1 outside it: diffuse and a highlight from
 // the upper left, where the sun is.
 int BallAt(const Ball& ball, int ramp, double x, double y) {
-  const double nx = (x - ball.x) / ball.radius, ny = (y - ball.y) / ball.radius;
-  const double r2 = nx * nx + ny * ny;
-  if (r2 >= 1) return -1;
-  const double nz = std::sqrt(1 - r2);
-  const double lx = -0.55, ly = -0.65, lz = 0.52;
-  const double ln = std::sqrt(lx * lx + ly * ly + lz * lz);
-  const double diffuse = std::max(0.0, (nx * lx + ny * ly + nz * lz) / ln);
-  // Half vector between the light and the viewer (0, 0, 1).
-  const double hx = lx / ln, hy = ly / ln, hz = lz / ln + 1;
-  const double hn = std::sqrt(hx * hx + hy * hy + hz * hz);
-  const double params = std::pow(std::max(0.0, (nx * hx + ny * hy + nz * hz) / hn), 24);
-  const double light = 0.08 + 0.72 * diffuse + 0.5 * params;
+  const auto on_ball = LightOnBall((x - ball.x) / ball.radius, (y - ball.y) / ball.radius);
+  if (!on_ball) return -1;
+  const double light = 0.08 + 0.72 * on_ball->diffuse + 0.5 * on_ball->highlight;
   return kBallRamps + kShades * ramp + std::clamp(int(light * kShades), 0, kShades - 1);
 }
 

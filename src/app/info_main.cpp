@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/version.h"
+#include "app/command_help.h"
 #include "inspect/flic_inspection.h"
 #include "inspect/inspection_report.h"
 
@@ -87,13 +87,8 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, std::
 }
 
 int Main(const std::vector<std::string>& args) {
-  if (args.size() == 1 && args[0] == "--help") {
-    std::cout << kHelp;
-    return kClean;
-  }
-  if (args.size() == 1 && args[0] == "--version") {
-    std::cout << "palomire-info " << kVersion << "\n";
-    return kClean;
+  if (!args.empty()) {
+    if (auto status = AnswerHelpOrVersion(args[0], {"palomire-info", kHelp})) return *status;
   }
   const std::optional<InfoOptions> options = ParseOptions(args);
   if (!options) {

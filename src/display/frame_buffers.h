@@ -21,7 +21,7 @@ struct FrameBuffers {
 
 namespace palomire {
 
-// Zeroes FrameBuffer1 and, where it exists, FrameBuffer2, in 16-bit stores.
+// Zeroes FrameBuffer1 and, where it exists, FrameBuffer2.
 void ClearFrameBuffers(FrameBuffers frames);
 
 }  // namespace palomire

@@ -187,7 +187,7 @@ void WindowScreen::DrawRows(SDL_Surface* surface, PictureRect target, int first,
   const ScanoutImage& image = *image_;
   x_map_.resize(size_t(std::max(target.w, 0)));
   for (int x = 0; x < target.w; ++x) x_map_[x] = int(int64_t(x) * image.width / target.w);
-  const std::array<uint32_t, 256> rgb = DacToRgba32(image.dac);
+  const std::array<uint32_t, 256> rgb = DacToArgb32(image.dac);
   uint32_t colours[256];
   for (int i = 0; i < 256; ++i) {
     colours[i] =

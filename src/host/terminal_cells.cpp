@@ -43,7 +43,7 @@ uint32_t Average(const ScanoutImage& image, const std::array<uint32_t, 256>& col
 void SampleCells(const ScanoutImage& image, int cols, int rows, std::vector<Cell>& cells) {
   cells.assign(size_t(std::max(cols, 0)) * size_t(std::max(rows, 0)), Cell{});
   if (cols <= 0 || rows <= 0 || image.width <= 0 || image.height <= 0) return;
-  const std::array<uint32_t, 256> colours = DacToRgba32(image.dac);
+  const std::array<uint32_t, 256> colours = DacToArgb32(image.dac);
   std::vector<int> x_first(cols), x_last(cols);
   for (int c = 0; c < cols; ++c) Span(c, cols, image.width, x_first[c], x_last[c]);
   for (int r = 0; r < rows; ++r) {

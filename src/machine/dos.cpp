@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <utility>
 
 #include "machine/program_end.h"
@@ -51,7 +52,8 @@ uint64_t Dos::Size(int handle) {
 uint8_t* Dos::Allocate(size_t bytes) {
   if (bytes > free_memory_) return nullptr;
   free_memory_ -= bytes;
-  blocks_.push_back(std::make_unique<uint8_t[]>(bytes));
+  blocks_.push_back(std::make_unique_for_overwrite<uint8_t[]>(bytes));
+  std::memset(blocks_.back().get(), leftover_byte_, bytes);
   return blocks_.back().get();
 }
 

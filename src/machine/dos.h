@@ -52,6 +52,9 @@ class Dos {
   uint8_t* GetMem(size_t bytes);
   void SetExitProc(FarProc proc) { exit_proc_ = proc; }
   void SetFreeMemory(size_t bytes) { free_memory_ = bytes; }
+  // Blocks handed out from now on hold `value` in every byte, as memory that
+  // an earlier program left behind would; 0 until set.
+  void SetLeftoverByte(uint8_t value) { leftover_byte_ = value; }
   size_t FreeMemory() const { return free_memory_; }
 
   void WriteLine(int handle, std::string_view text);
@@ -66,6 +69,7 @@ class Dos {
   std::vector<std::unique_ptr<BufferedFile>> files_;
   std::vector<std::unique_ptr<uint8_t[]>> blocks_;
   size_t free_memory_ = kDefaultFreeMemory;
+  uint8_t leftover_byte_ = 0;
   FarProc exit_proc_;
   std::vector<TextLine> lines_;
 };

@@ -1,6 +1,7 @@
 #include "machine/vga.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace palomire {
@@ -81,21 +82,41 @@ void Vga::WriteByteLocked(uint32_t offset, uint8_t value) {
   }
 }
 
-void Vga::WriteBytes(uint32_t offset, const uint8_t* src, size_t count) {
+// `count` stores of `width` bytes each (1, 2 or 4). The VGA takes a wider
+// store as its bytes, lowest address first, which is the order of the
+// little-endian host's memory.
+void Vga::WriteStores(uint32_t offset, const void* src, size_t width, size_t count) {
+  static_assert(std::endian::native == std::endian::little);
+  const auto* bytes = static_cast<const uint8_t*>(src);
+  const size_t total = width * count;
   std::lock_guard lock(mutex_);
   offset &= kSegmentMask;
   const bool chained_all = (seq_[kSeqMemoryMode] & 0x08) && (seq_[kSeqMapMask] & 0x0F) == 0x0F;
-  if (chained_all && offset + count <= kPlaneBytes) {
-    std::memcpy(&memory_[offset], src, count);
+  if (chained_all && offset + total <= kPlaneBytes) {
+    std::memcpy(&memory_[offset], bytes, total);
   } else {
-    for (size_t i = 0; i < count; ++i) WriteByteLocked(offset + uint32_t(i), src[i]);
+    for (size_t i = 0; i < total; ++i) WriteByteLocked(offset + uint32_t(i), bytes[i]);
   }
+  (width == 4 ? stores_.dwords : width == 2 ? stores_.words : stores_.bytes) += count;
   Touch();
+}
+
+void Vga::WriteBytes(uint32_t offset, const uint8_t* src, size_t count) {
+  WriteStores(offset, src, 1, count);
+}
+
+void Vga::Write16(uint32_t offset, const uint16_t* src, size_t count) {
+  WriteStores(offset, src, 2, count);
+}
+
+void Vga::Write32(uint32_t offset, const uint32_t* src, size_t count) {
+  WriteStores(offset, src, 4, count);
 }
 
 void Vga::WriteStrided(uint32_t offset, const uint8_t* src, size_t stride, size_t count) {
   std::lock_guard lock(mutex_);
   WriteStridedLocked(offset, src, stride, count);
+  stores_.bytes += count;
   Touch();
 }
 
@@ -139,16 +160,13 @@ void Vga::WritePlaneGroups(uint32_t offset, const uint8_t* src, uint32_t groups,
     seq_index_ = kSeqMapMask;
     seq_[kSeqMapMask] = 0x01;
   }
+  stores_.bytes += 4 * plane_bytes;
   Touch();
 }
 
-void Vga::Write16(uint32_t offset, const uint16_t* src, size_t count) {
-  // A word store is its low byte at the address and its high byte after it.
-  WriteBytes(offset, reinterpret_cast<const uint8_t*>(src), 2 * count);
-}
-
-void Vga::Write32(uint32_t offset, const uint32_t* src, size_t count) {
-  WriteBytes(offset, reinterpret_cast<const uint8_t*>(src), 4 * count);
+Vga::MemoryStores Vga::Stores() {
+  std::lock_guard lock(mutex_);
+  return stores_;
 }
 
 uint8_t Vga::ReadPlane(int plane, uint32_t offset) {

@@ -66,9 +66,24 @@ class Vga {
   // mask 1 << p), and plane 0 is selected again after plane 3. The result is
   // that of those register and memory writes one by one.
   void WritePlaneGroups(uint32_t offset, const uint8_t* src, uint32_t groups, size_t count);
+  // `count` 16-bit stores at consecutive word addresses: each puts its low
+  // byte at the address and its high byte after it.
   void Write16(uint32_t offset, const uint16_t* src, size_t count);
+  // `count` 32-bit stores, lowest byte first.
   void Write32(uint32_t offset, const uint32_t* src, size_t count);
   uint8_t ReadPlane(int plane, uint32_t offset);
+
+  // The CPU stores into video memory made so far, by width, as the write
+  // services above count them: two copies that leave the same bytes can still
+  // be told apart by the stores they made. Mode sets and ClearMemory are not
+  // CPU stores.
+  struct MemoryStores {
+    uint64_t bytes = 0;
+    uint64_t words = 0;
+    uint64_t dwords = 0;
+    friend bool operator==(const MemoryStores&, const MemoryStores&) = default;
+  };
+  MemoryStores Stores();
 
   // DAC: 256 registers of three 6-bit components.
   void LoadDac(int first, int count, const uint8_t* rgb);
@@ -90,6 +105,7 @@ class Vga {
 
  private:
   void WriteByteLocked(uint32_t offset, uint8_t value);
+  void WriteStores(uint32_t offset, const void* src, size_t width, size_t count);
   void WriteStridedLocked(uint32_t offset, const uint8_t* src, size_t stride, size_t count);
   void Touch() { changes_.fetch_add(1, std::memory_order_release); }
 
@@ -103,6 +119,7 @@ class Vga {
   uint8_t gc_index_ = 0;
   std::array<uint8_t, 16> gc_{};
   std::array<uint8_t, 768> dac_{};
+  MemoryStores stores_;
   std::atomic<uint64_t> changes_{0};
 };
 

@@ -2,7 +2,7 @@
 
 namespace palomire {
 
-std::array<uint32_t, 256> DacToRgba32(const std::array<uint8_t, 768>& dac) {
+std::array<uint32_t, 256> DacToArgb32(const std::array<uint8_t, 768>& dac) {
   std::array<uint32_t, 256> colours{};
   for (size_t i = 0; i < colours.size(); ++i) {
     colours[i] = 0xFF000000u | uint32_t{WidenDac(dac[3 * i])} << 16 |
@@ -11,9 +11,9 @@ std::array<uint32_t, 256> DacToRgba32(const std::array<uint8_t, 768>& dac) {
   return colours;
 }
 
-void ScanoutToRgba32(const ScanoutImage& image, uint32_t* out, size_t pitch) {
+void ScanoutToArgb32(const ScanoutImage& image, uint32_t* out, size_t pitch) {
   if (!image.graphics) return;
-  const std::array<uint32_t, 256> colours = DacToRgba32(image.dac);
+  const std::array<uint32_t, 256> colours = DacToArgb32(image.dac);
   for (int y = 0; y < image.height; ++y) {
     const uint8_t* src = &image.pixels[size_t(y) * size_t(image.width)];
     uint32_t* row = out + size_t(y) * pitch;

@@ -16,10 +16,10 @@ inline uint8_t WidenDac(uint8_t value) {
 
 // The 256 DAC registers as 32-bit pixels 0xFFRRGGBB (SDL's ARGB8888; also
 // XRGB8888, which ignores the top byte).
-std::array<uint32_t, 256> DacToRgba32(const std::array<uint8_t, 768>& dac);
+std::array<uint32_t, 256> DacToArgb32(const std::array<uint8_t, 768>& dac);
 
-// The scanout's pixels through its DAC into rows of 32-bit pixels, `pitch`
+// The scanout's pixels through its DAC into rows of 0xFFRRGGBB pixels, `pitch`
 // pixels apart (at least `image.width`). Writes nothing for a text mode.
-void ScanoutToRgba32(const ScanoutImage& image, uint32_t* out, size_t pitch);
+void ScanoutToArgb32(const ScanoutImage& image, uint32_t* out, size_t pitch);
 
 }  // namespace palomire

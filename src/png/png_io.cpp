@@ -100,22 +100,60 @@ bool ReadPng(png_structp png, png_infop info, FILE* file, IndexedImage* image,
   return true;
 }
 
+// An 8-bit picture: palette indices with `palette` (256 entries), or RGBA
+// pixels when `palette` is null.
 bool WritePng(png_structp png, png_infop info, FILE* file, int width, int height,
-              const uint8_t* pixels, const std::array<uint8_t, 768>& palette) {
+              const uint8_t* pixels, const std::array<uint8_t, 768>* palette) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_init_io(png, file);
-  png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_PALETTE,
+  const int colour_type = palette ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB_ALPHA;
+  png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, colour_type,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_color entries[256];
-  for (int i = 0; i < 256; ++i) {
-    entries[i] = {palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]};
+  if (palette) {
+    png_color entries[256];
+    for (int i = 0; i < 256; ++i) {
+      entries[i] = {(*palette)[3 * i], (*palette)[3 * i + 1], (*palette)[3 * i + 2]};
+    }
+    png_set_PLTE(png, info, entries, 256);
   }
-  png_set_PLTE(png, info, entries, 256);
   png_write_info(png, info);
+  const size_t row_bytes = size_t(width) * (palette ? 1 : 4);
   for (int y = 0; y < height; ++y) {
-    png_write_row(png, pixels + size_t(y) * size_t(width));
+    png_write_row(png, pixels + size_t(y) * row_bytes);
   }
   png_write_end(png, nullptr);
+  return true;
+}
+
+bool WritePngFile(const std::string& path, int width, int height, const uint8_t* pixels,
+                  const std::array<uint8_t, 768>* palette, std::string* error) {
+  if (width <= 0 || height <= 0 || pixels == nullptr) {
+    SetError(error, path + ": no picture to write");
+    return false;
+  }
+  File file(std::fopen(path.c_str(), "wb"));
+  if (!file) {
+    SetError(error, path + ": " + std::strerror(errno));
+    return false;
+  }
+  PngErrors errors;
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, &errors, OnPngError, OnPngWarning);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (info == nullptr) {
+    png_destroy_write_struct(&png, nullptr);
+    SetError(error, path + ": out of memory");
+    return false;
+  }
+  const bool written = WritePng(png, info, file.get(), width, height, pixels, palette);
+  png_destroy_write_struct(&png, &info);
+  std::string reason = written ? "" : errors.message;
+  if (std::fclose(file.release()) != 0 && reason.empty()) reason = std::strerror(errno);
+  if (!reason.empty()) {
+    std::remove(path.c_str());  // no half-written picture is left behind
+    SetError(error, path + ": " + reason);
+    return false;
+  }
   return true;
 }
 
@@ -153,34 +191,12 @@ std::optional<IndexedImage> ReadIndexedPng(const std::string& path, std::string*
 
 bool WriteIndexedPng(const std::string& path, int width, int height, const uint8_t* pixels,
                      const std::array<uint8_t, 768>& palette_rgb8, std::string* error) {
-  if (width <= 0 || height <= 0 || pixels == nullptr) {
-    SetError(error, path + ": no picture to write");
-    return false;
-  }
-  File file(std::fopen(path.c_str(), "wb"));
-  if (!file) {
-    SetError(error, path + ": " + std::strerror(errno));
-    return false;
-  }
-  PngErrors errors;
-  png_structp png =
-      png_create_write_struct(PNG_LIBPNG_VER_STRING, &errors, OnPngError, OnPngWarning);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (info == nullptr) {
-    png_destroy_write_struct(&png, nullptr);
-    SetError(error, path + ": out of memory");
-    return false;
-  }
-  const bool written = WritePng(png, info, file.get(), width, height, pixels, palette_rgb8);
-  png_destroy_write_struct(&png, &info);
-  std::string reason = written ? "" : errors.message;
-  if (std::fclose(file.release()) != 0 && reason.empty()) reason = std::strerror(errno);
-  if (!reason.empty()) {
-    std::remove(path.c_str());  // no half-written picture is left behind
-    SetError(error, path + ": " + reason);
-    return false;
-  }
-  return true;
+  return WritePngFile(path, width, height, pixels, &palette_rgb8, error);
+}
+
+bool WriteRgbaPng(const std::string& path, int width, int height, const uint8_t* pixels,
+                  std::string* error) {
+  return WritePngFile(path, width, height, pixels, nullptr, error);
 }
 
 }  // namespace palomire

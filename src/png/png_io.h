@@ -7,6 +7,7 @@
 #include <vector>
 
 // 8-bit indexed PNG files: the frames palomire-record writes and palomire-make reads.
+// RGBA PNG files: the icon.
 namespace palomire {
 
 struct IndexedImage {
@@ -25,5 +26,10 @@ std::optional<IndexedImage> ReadIndexedPng(const std::string& path, std::string*
 // PNG. False, with a one-line reason in `error` (when not null), on failure.
 bool WriteIndexedPng(const std::string& path, int width, int height, const uint8_t* pixels,
                      const std::array<uint8_t, 768>& palette_rgb8, std::string* error);
+
+// Writes width x height pixels of 8-bit red, green, blue and alpha as an RGBA
+// PNG (the icon). False, with a one-line reason in `error`, on failure.
+bool WriteRgbaPng(const std::string& path, int width, int height, const uint8_t* pixels,
+                  std::string* error);
 
 }  // namespace palomire

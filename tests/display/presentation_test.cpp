@@ -11,11 +11,13 @@
 
 #include "display/video_modes.h"
 #include "machine/machine.h"
+#include "support/vga_fixtures.h"
 
 namespace palomire {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using testing::StoresMadeBy;
 
 // A machine with the display set up for `lines` (200 or 400), both frame
 // buffers cleared.
@@ -129,35 +131,48 @@ TEST(PresentPlanar, Makes642MapMaskWritesAndLeavesPlane0Selected) {
   EXPECT_EQ(rig.machine.In8(0x3C4), 0x02);
 }
 
-TEST(PresentLinear, BothFormsLeaveIdenticalVideoMemory) {
+TEST(PresentLinear, EachFormMakesItsMovesAndBothLeaveIdenticalVideoMemory) {
   DisplayRig wide(200), narrow(200);
   wide.Fill(7);
   narrow.Fill(7);
   wide.Pixel(319, 199) = 0xC3;  // byte 63999
   narrow.Pixel(319, 199) = 0xC3;
-  PresentLinear32(wide.machine, wide.display);
-  PresentLinear16(narrow.machine, narrow.display);
+  EXPECT_EQ(StoresMadeBy(wide.machine, [&] { PresentLinear32(wide.machine, wide.display); }),
+            (Vga::MemoryStores{0, 0, 16000}));
+  EXPECT_EQ(StoresMadeBy(narrow.machine, [&] { PresentLinear16(narrow.machine, narrow.display); }),
+            (Vga::MemoryStores{0, 32000, 0}));
   EXPECT_TRUE(wide.AllPlanes() == narrow.AllPlanes());
   const Bytes shown = wide.Shown();
   ASSERT_EQ(shown.size(), kFrameBufferBytes);
   EXPECT_EQ(shown[63999], 0xC3);  // offset 63999, shown at (319,199)
 }
 
+// Every presentation replaces the whole picture, in the stores its form makes:
+// `Use32BitCopy` picks the linear copy's width and nothing else.
 TEST(Presentation, ScanoutShowsTheFrameBuffersAfterAFullPresent) {
   const struct {
     int lines;
     bool use_32_bit_copy;
-  } cases[] = {{200, true}, {200, false}, {400, false}};
+    Vga::MemoryStores stores;
+  } cases[] = {
+      {200, true, {0, 0, 16000}},
+      {200, false, {0, 32000, 0}},
+      {400, false, {128000, 0, 0}},
+      {400, true, {128000, 0, 0}},  // the planar copy has no 32-bit form
+  };
   for (const auto& c : cases) {
     DisplayRig rig(c.lines);
     rig.display.Use32BitCopy = c.use_32_bit_copy;
     for (uint32_t seed : {1u, 2u}) {  // the second picture replaces the first entirely
       rig.Fill(seed);
-      if (c.lines == 400) {
-        PresentPlanar(rig.machine, rig.display);
-      } else {
-        PresentLinear(rig.machine, rig.display);
-      }
+      const Vga::MemoryStores stores = StoresMadeBy(rig.machine, [&] {
+        if (c.lines == 400) {
+          PresentPlanar(rig.machine, rig.display);
+        } else {
+          PresentLinear(rig.machine, rig.display);
+        }
+      });
+      EXPECT_EQ(stores, c.stores) << c.lines << " lines, 32-bit " << c.use_32_bit_copy;
       EXPECT_TRUE(rig.Shown() == rig.Picture())
           << c.lines << " lines, 32-bit " << c.use_32_bit_copy << ", picture " << seed;
     }

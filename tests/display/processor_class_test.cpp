@@ -6,6 +6,10 @@
 
 #include "machine/cpu.h"
 #include "machine/machine.h"
+#include "player/player_fixtures.h"
+#include "player/player_main.h"
+#include "support/record_harness.h"
+#include "support/vga_fixtures.h"
 
 namespace palomire {
 namespace {
@@ -47,6 +51,29 @@ TEST(ProcessorClass, LeavesFlagsAndStackPointerAsItFoundThem) {
       }
       EXPECT_EQ(cpu.StackPointer(), sp) << int(model);
     }
+  }
+}
+
+// In a whole run the class decides the width of every linear presentation:
+// 32-bit moves from the 386 on, 16-bit moves before it.
+TEST(ProcessorClass, PicksTheWidthOfEveryLinearPresentationInARun) {
+  const testing::TempFile file(testing::BlackFrames(2, 2, 0).Build());
+  const struct {
+    CpuModel model;
+    bool wide;
+  } cases[] = {
+      {CpuModel::k8086, false}, {CpuModel::k8088, false}, {CpuModel::k80286, false},
+      {CpuModel::k80386, true}, {CpuModel::k80486, true},
+  };
+  for (const auto& c : cases) {
+    Machine machine(TimeMode::kVirtual, c.model);
+    machine.keyboard.Push({0x39, ' '});  // playback stops after the first frame
+    ASSERT_EQ(RunProgram(machine, {file.path()}), 0) << int(c.model);
+    const Vga::MemoryStores stores = machine.vga.Stores();
+    // The set-up's presentation and one after each chunk of the first frame.
+    const Vga::MemoryStores expected =
+        c.wide ? Vga::MemoryStores{0, 0, 3 * 16000} : Vga::MemoryStores{0, 3 * 32000, 0};
+    EXPECT_EQ(stores, expected) << int(c.model);
   }
 }
 

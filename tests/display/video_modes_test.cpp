@@ -2,14 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "display/frame_buffers.h"
-#include "display/presentation.h"
 #include "machine/machine.h"
+#include "player/display_set_up.h"
+#include "player/program.h"
 #include "support/vga_fixtures.h"
 
 namespace palomire {
@@ -28,37 +29,7 @@ TEST(SetupTweaked, SetsTheUnchained320x400StateAndObtainsBothBuffers) {
   DisplayState display;
   EXPECT_EQ(SetupTweaked(machine, display), 0);
 
-  Vga& vga = machine.vga;
-  EXPECT_EQ(vga.Sequencer(0x04), 0x06);
-  EXPECT_EQ(vga.Crtc(0x09), 0x40);
-  EXPECT_EQ(vga.Crtc(0x14), 0x00);
-  EXPECT_EQ(vga.Crtc(0x17), 0xE3);
-  EXPECT_EQ(vga.Crtc(0x13), 0x28);
-  EXPECT_EQ(vga.Crtc(0x0C), 0x00);
-  EXPECT_EQ(vga.Crtc(0x0D), 0x00);
-  // Everything else as BIOS mode 13h leaves it: timing, attributes, and a
-  // Graphics Controller that passes written bytes through unchanged.
-  Machine mode13;
-  mode13.bios.SetVideoMode(Bios::kMode13);
-  for (uint8_t i = 0; i < 0x19; ++i) {
-    if (i == 0x09 || i == 0x0C || i == 0x0D || i == 0x13 || i == 0x14 || i == 0x17) continue;
-    EXPECT_EQ(vga.Crtc(i), mode13.vga.Crtc(i)) << "CRTC " << int(i);
-  }
-  for (uint8_t i = 0; i < 9; ++i) {
-    EXPECT_EQ(vga.Graphics(i), mode13.vga.Graphics(i)) << "GC " << int(i);
-  }
-  EXPECT_EQ(vga.Dac(), mode13.vga.Dac());
-  for (int plane = 0; plane < 4; ++plane) {
-    for (uint32_t offset = 0; offset < Vga::kPlaneBytes; ++offset) {
-      ASSERT_EQ(vga.ReadPlane(plane, offset), 0) << plane << ":" << offset;
-    }
-  }
-
-  auto image = std::make_unique<ScanoutImage>();
-  vga.Scanout(*image);
-  EXPECT_TRUE(image->graphics);
-  EXPECT_EQ(image->width, 320);
-  EXPECT_EQ(image->height, 400);
+  testing::ExpectTweakedVideoState(machine);
 
   ASSERT_NE(display.frames.FrameBuffer1, nullptr);
   ASSERT_NE(display.frames.FrameBuffer2, nullptr);
@@ -68,34 +39,52 @@ TEST(SetupTweaked, SetsTheUnchained320x400StateAndObtainsBothBuffers) {
   EXPECT_EQ(free_before - machine.dos.FreeMemory(), 2 * kFrameBufferBytes);
 }
 
-// The set-up of each height as the player runs it, from frame buffers whose
-// contents are undefined until cleared.
-TEST(DisplaySetUp, EveryPixelShowsColour0Afterwards) {
-  for (int lines : {200, 400}) {
+// The player's set-up of each height, on a screen left dirty and with memory
+// that holds what an earlier program left there: afterwards every pixel shows
+// colour 0, put there by one presentation in the height's form.
+TEST(SetUpDisplay, EveryPixelShowsColour0Afterwards) {
+  const struct {
+    uint16_t lines;
+    bool use_32_bit_copy;
+    Vga::MemoryStores stores;
+  } cases[] = {
+      {200, true, {0, 0, 16000}},
+      {200, false, {0, 32000, 0}},
+      {400, true, {128000, 0, 0}},
+  };
+  for (const auto& c : cases) {
     Machine machine;
     DirtyAllPlanes(machine, 0x77);
-    DisplayState display;
-    if (lines == 200) {
-      SetMode13(machine);
-      display.frames.FrameBuffer1 = machine.dos.GetMem(kFrameBufferBytes);
-    } else {
-      ASSERT_EQ(SetupTweaked(machine, display), 0);
-      std::memset(display.frames.FrameBuffer2, 0xC4, kFrameBufferBytes);
-    }
-    std::memset(display.frames.FrameBuffer1, 0xC3, kFrameBufferBytes);
-    ClearFrameBuffers(display.frames);
-    if (lines == 200) {
-      PresentLinear(machine, display);
-    } else {
-      PresentPlanar(machine, display);
+    machine.dos.SetLeftoverByte(0xC3);
+    const size_t free_before = machine.dos.FreeMemory();
+    Program program(machine);
+    auto& head = program.player.FLIHead.bytes;
+    head[8] = uint8_t(kPictureWidth);
+    head[9] = uint8_t(kPictureWidth >> 8);
+    head[10] = uint8_t(c.lines);
+    head[11] = uint8_t(c.lines >> 8);
+    program.display.Use32BitCopy = c.use_32_bit_copy;
+
+    EXPECT_EQ(testing::StoresMadeBy(machine, [&] { SetUpDisplay(program); }), c.stores)
+        << c.lines << " lines";
+
+    const FrameBuffers frames = program.display.frames;
+    const size_t buffers = c.lines == 400 ? 2 : 1;
+    ASSERT_NE(frames.FrameBuffer1, nullptr);
+    EXPECT_EQ(frames.FrameBuffer2 != nullptr, buffers == 2) << c.lines << " lines";
+    EXPECT_EQ(free_before - machine.dos.FreeMemory(), buffers * kFrameBufferBytes);
+    const std::vector<uint8_t> zero(kFrameBufferBytes, 0);
+    for (const uint8_t* buffer : {frames.FrameBuffer1, frames.FrameBuffer2}) {
+      if (buffer == nullptr) continue;
+      EXPECT_TRUE(std::equal(zero.begin(), zero.end(), buffer)) << c.lines << " lines";
     }
     auto image = std::make_unique<ScanoutImage>();
     machine.vga.Scanout(*image);
-    ASSERT_EQ(image->height, lines);
+    ASSERT_EQ(image->height, c.lines);
     const size_t pixels = size_t(image->width) * size_t(image->height);
     EXPECT_EQ(std::vector<uint8_t>(image->pixels.begin(), image->pixels.begin() + pixels),
               std::vector<uint8_t>(pixels, 0))
-        << lines << " lines";
+        << c.lines << " lines";
   }
 }
 

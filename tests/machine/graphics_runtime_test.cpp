@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <numeric>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "machine/machine.h"
 #include "machine/twk256_driver.h"
+#include "support/vga_fixtures.h"
 
 namespace palomire {
 namespace {
@@ -145,18 +149,42 @@ TEST(GraphicsRuntime, InitGraphOutcomes) {
   }
 }
 
-TEST(DriverImage, Twk256ImageIsVersion1Point0WithItsTweakedMode) {
-  const auto bytes = Twk256DriverImage();
-  ASSERT_GE(bytes.size(), 20u);
-  EXPECT_EQ(bytes[7], 1);
-  EXPECT_EQ(bytes[8], 0);
-  DriverImage::Error error = DriverImage::Error::kBadHeader;
-  const auto image = DriverImage::Parse(bytes, &error);
-  ASSERT_TRUE(image.has_value());
-  EXPECT_EQ(error, DriverImage::Error::kNone);
-  EXPECT_EQ(image->name, "TWK256");
-  ASSERT_FALSE(image->modes.empty());
-  EXPECT_EQ(image->modes[0].name, "VGA Tweaked 320x400x256");
+// Detection asks the installed drivers in turn; the image a detection
+// function registers goes to the entry named in the image's header, whichever
+// driver registered it, and InitGraph loads that entry's mode.
+TEST(GraphicsRuntime, DetectionBindsTheRegisteredImageByItsHeaderName) {
+  for (const char* header_name : {"TWK256", "OTHER"}) {
+    SCOPED_TRACE(header_name);
+    Machine machine;
+    machine.bios.SetVideoMode(Bios::kMode13);
+    testing::FillAllPlanes(machine, 0x5A);
+    machine.bios.SetVideoMode(Bios::kTextMode3);
+    Detector absent{&machine, false, -1};
+    Detector twk{&machine};
+    std::fill_n(&twk.image[9], 8, 0);  // the name field
+    std::copy_n(header_name, std::strlen(header_name), &twk.image[9]);
+    Reseal(twk.image);
+    machine.graphics.InstallUserDriver("Absent", absent.Proc());
+    const int16_t other = machine.graphics.InstallUserDriver("Other", {});
+    const int16_t twk256 = machine.graphics.InstallUserDriver("Twk256", twk.Proc());
+
+    int16_t driver = GR::kDetect, mode = 5;
+    machine.graphics.InitGraph(driver, mode, "");
+    EXPECT_EQ(absent.calls, 1);
+    EXPECT_EQ(twk.calls, 1);
+    EXPECT_EQ(driver, twk256);
+    EXPECT_EQ(mode, 0);
+    if (std::string_view(header_name) == "OTHER") {
+      // TWK256's entry holds no image, so nothing was set; OTHER's loads.
+      EXPECT_EQ(machine.graphics.GraphResult(), GR::grFileNotFound);
+      EXPECT_EQ(machine.bios.VideoMode(), Bios::kTextMode3);
+      driver = other;
+      mode = 0;
+      machine.graphics.InitGraph(driver, mode, "");
+    }
+    EXPECT_EQ(machine.graphics.GraphResult(), GR::grOk);
+    testing::ExpectTweakedVideoState(machine);
+  }
 }
 
 TEST(DriverImage, SerialiseAndParseRoundTrip) {

@@ -152,6 +152,41 @@ TEST(Vga, ChangeCountMovesOnEveryWriteAndNotOnReads) {
   EXPECT_EQ(machine.vga.ChangeCount(), before);
 }
 
+// Each write service counts its stores at their own width; wider stores put
+// their lowest byte at the lowest address.
+TEST(Vga, WriteServicesCountTheirStoresByWidth) {
+  const uint8_t bytes[] = {1, 2, 3};
+  const uint8_t every_other[] = {1, 9, 2, 9, 3};
+  const uint16_t words[] = {0x0201, 0x0403};
+  const uint32_t dword = 0x04030201;
+  using Stores = Vga::MemoryStores;
+  const struct {
+    const char* what;
+    std::function<void(Vga&)> write;
+    Stores stores;
+    std::array<uint8_t, 5> memory;  // mode 13h bytes 100 to 104 afterwards
+  } cases[] = {
+      {"bytes", [&](Vga& vga) { vga.WriteBytes(100, bytes, 3); }, {3, 0, 0}, {1, 2, 3, 0, 0}},
+      {"strided",
+       [&](Vga& vga) { vga.WriteStrided(100, every_other, 2, 3); },
+       {3, 0, 0},
+       {1, 2, 3, 0, 0}},
+      {"words", [&](Vga& vga) { vga.Write16(100, words, 2); }, {0, 2, 0}, {1, 2, 3, 4, 0}},
+      {"dword", [&](Vga& vga) { vga.Write32(100, &dword, 1); }, {0, 0, 1}, {1, 2, 3, 4, 0}},
+      {"clear", [&](Vga& vga) { vga.ClearMemory(); }, {0, 0, 0}, {0, 0, 0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    Machine machine;
+    machine.bios.SetVideoMode(Bios::kMode13);
+    EXPECT_EQ(testing::StoresMadeBy(machine, [&] { c.write(machine.vga); }), c.stores) << c.what;
+    std::array<uint8_t, 5> memory{};
+    for (uint32_t i = 0; i < memory.size(); ++i) {
+      memory[i] = machine.vga.ReadPlane(int((100 + i) % 4), (100 + i) / 4);  // chain-4
+    }
+    EXPECT_EQ(memory, c.memory) << c.what;
+  }
+}
+
 TEST(Bios, KeyWaitingLeavesTheKeyInTheBuffer) {
   Machine machine;
   EXPECT_FALSE(machine.bios.KeyWaiting());

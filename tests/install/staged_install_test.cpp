@@ -1,0 +1,219 @@
+// `make install` under a staging root (DESTDIR), as a user or a file
+// manager meets what it wrote.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "app/version.h"
+#include "installed_files.h"
+#include "shell_run.h"
+#include "support/temp_dir.h"
+
+namespace palomire::testing {
+namespace {
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class StagedInstall : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    root_ = new TempDir;
+    install_ = RunShell("DESTDIR=" + Quoted(root_->path()) + " " + Quoted(PALOMIRE_CMAKE) +
+                        " --install " + Quoted(PALOMIRE_BUILD_DIR) + " --prefix /usr 2>&1");
+  }
+  static void TearDownTestSuite() {
+    delete root_;
+    root_ = nullptr;
+  }
+  void SetUp() override { ASSERT_EQ(install_.status, 0) << install_.out; }
+
+  static std::string Prefix() { return root_->path() + "/usr"; }
+  static std::string Data() { return Prefix() + "/share"; }
+  // The environment of a desktop that knows only what was staged.
+  static std::string DesktopEnvironment() {
+    const std::string nowhere = Quoted(root_->File("nowhere"));
+    return "env PATH=" + Quoted(Prefix() + "/bin") + ":\"$PATH\" XDG_DATA_DIRS=" + Quoted(Data()) +
+           " XDG_DATA_HOME=" + nowhere + " XDG_CONFIG_HOME=" + nowhere +
+           " XDG_CONFIG_DIRS=" + nowhere + " GIO_USE_VFS=local ";
+  }
+  // What the package manager's triggers do after installing.
+  static ShellRun UpdateCaches() {
+    return RunShell(DesktopEnvironment() + "update-mime-database " + Quoted(Data() + "/mime") +
+                    " 2>&1 && " + DesktopEnvironment() + "update-desktop-database " +
+                    Quoted(Data() + "/applications") + " 2>&1");
+  }
+
+  static TempDir* root_;
+  static ShellRun install_;
+};
+
+TempDir* StagedInstall::root_ = nullptr;
+ShellRun StagedInstall::install_;
+
+TEST_F(StagedInstall, WritesTheCommandsManPagesDesktopEntryMimeTypeIconAndExamples) {
+  EXPECT_EQ(FilesUnder(Prefix()), InstalledFiles());
+  for (const std::string& command : InstalledCommands()) {
+    EXPECT_EQ(RunShell("test -x " + Quoted(Prefix() + "/bin/" + command)).status, 0) << command;
+  }
+  // The icon: RGBA of its size, transparent in the corners, opaque in the middle.
+  for (int size : {48, 64, 128, 256}) {
+    const std::string side = std::to_string(size);
+    const std::string icon = Data() + "/icons/hicolor/" + side + "x" + side + "/apps/palomire.png";
+    EXPECT_EQ(RunShell("file -b " + Quoted(icon)).out,
+              "PNG image data, " + side + " x " + side + ", 8-bit/color RGBA, non-interlaced\n");
+    EXPECT_EQ(RunShell("convert " + Quoted(icon) +
+                       " -alpha extract -format '%[fx:p{0,0}] %[fx:p{w/2,h/2}]' info:")
+                  .out,
+              "0 1")
+        << icon;
+  }
+}
+
+TEST_F(StagedInstall, EveryInstalledCommandAnswersVersionAndHelp) {
+  const std::vector<std::string> commands = FilesUnder(Prefix() + "/bin");
+  ASSERT_FALSE(commands.empty());
+  for (const std::string& command : commands) {
+    const std::string path = Quoted(Prefix() + "/bin/" + command);
+    const ShellRun version = RunShell(path + " --version");
+    EXPECT_EQ(version.status, 0) << command;
+    EXPECT_EQ(version.out, command + " " + kVersion + "\n");
+    const ShellRun help = RunShell(path + " --help");
+    EXPECT_EQ(help.status, 0) << command;
+    EXPECT_NE(help.out.find(command), std::string::npos) << command << ": " << help.out;
+    EXPECT_TRUE(!help.out.empty() && help.out.back() == '\n') << command;
+  }
+}
+
+TEST_F(StagedInstall, DesktopEntryAndMimePackagePassTheirValidators) {
+  for (const std::string& check :
+       {"desktop-file-validate " + Quoted(Data() + "/applications/palomire.desktop"),
+        "xmllint --noout " + Quoted(Data() + "/mime/packages/palomire.xml")}) {
+    const ShellRun run = RunShell(check + " 2>&1");
+    EXPECT_EQ(run.status, 0) << check;
+    EXPECT_EQ(run.out, "") << check;
+  }
+  const ShellRun caches = UpdateCaches();
+  EXPECT_EQ(caches.status, 0);
+  EXPECT_EQ(caches.out, "");
+  const std::string entry = ReadText(Data() + "/applications/palomire.desktop");
+  for (const char* line :
+       {"Exec=palomire %f\n", "MimeType=video/x-flic;\n", "Icon=palomire\n", "Terminal=false\n"}) {
+    EXPECT_NE(entry.find(line), std::string::npos) << line;
+  }
+}
+
+TEST_F(StagedInstall, FlicFilesAreKnownByNameAndByTheMagicAtOffset4) {
+  ASSERT_EQ(UpdateCaches().status, 0);
+  const std::string samples = std::string(PALOMIRE_SOURCE_DIR) + "/samples/";
+  // A FLIC file's first four bytes are its size: a file with AF11h there
+  // and nothing at offset 4 is not one.
+  std::vector<uint8_t> size_only(128, 0);
+  size_only[0] = 0x11;
+  size_only[1] = 0xAF;
+  root_->Write("size-only", size_only);
+  struct Case {
+    std::string name;
+    std::string copy_of;  // a sample, or empty for a file written above
+    bool flic;
+  };
+  const Case cases[] = {
+      {"clip.fli", "demo.fli", true}, {"CLIP.FLC", "tall.flc", true}, {"demo", "demo.fli", true},
+      {"tall", "tall.flc", true},     {"size-only", "", false},
+  };
+  for (const Case& c : cases) {
+    const std::string path = root_->File(c.name);
+    if (!c.copy_of.empty()) {
+      ASSERT_EQ(RunShell("cp " + Quoted(samples + c.copy_of) + " " + Quoted(path)).status, 0);
+    }
+    const ShellRun type = RunShell(DesktopEnvironment() + "gio info -a standard::content-type " +
+                                   Quoted(path) + " 2>&1");
+    const bool flic = type.out.find("standard::content-type: video/x-flic\n") != std::string::npos;
+    EXPECT_EQ(flic, c.flic) << c.name << ": " << type.out;
+  }
+}
+
+TEST_F(StagedInstall, OpeningAFlicFileStartsThePlayerOnIt) {
+  ASSERT_EQ(UpdateCaches().status, 0);
+  const ShellRun handler = RunShell(DesktopEnvironment() + "gio mime video/x-flic 2>&1");
+  EXPECT_NE(handler.out.find("Default application for"), std::string::npos) << handler.out;
+  EXPECT_NE(handler.out.find("palomire.desktop"), std::string::npos) << handler.out;
+
+  // What a double click does: the entry's command on the file, a name with a
+  // space in it as one argument. The player's answer to a 300-line header
+  // shows that it read this very file; the dummy video driver stands in for
+  // the display.
+  std::vector<uint8_t> header(128, 0);
+  header[4] = 0x12;
+  header[5] = 0xAF;
+  header[10] = 300 & 0xFF;
+  header[11] = 300 >> 8;
+  const std::string clip = root_->Write("a clip.flc", header);
+  const std::string said = root_->File("said");
+  const ShellRun open = RunShell(DesktopEnvironment() + "SDL_VIDEODRIVER=dummy gio open " +
+                                 Quoted(clip) + " > " + Quoted(said) + " 2>&1");
+  EXPECT_EQ(open.status, 0);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (ReadText(said).empty() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the rest of the line
+  EXPECT_EQ(ReadText(said), "Unsupported resolution\n");
+}
+
+TEST_F(StagedInstall, ManPagesHaveTheirSectionsAndRenderWithoutWarnings) {
+  for (const std::string& command : InstalledCommands()) {
+    const std::string page = Quoted(Data() + "/man/man1/" + command + ".1.gz");
+    const std::string roff = RunShell("zcat " + page).out;
+    EXPECT_NE(roff.find(std::string("\"palomire ") + kVersion + "\""), std::string::npos)
+        << command;
+    for (const char* section :
+         {".SH NAME\n", ".SH SYNOPSIS\n", ".SH DESCRIPTION\n", ".SH OPTIONS\n", ".SH EXIT STATUS\n",
+          ".SH EXAMPLES\n", ".SH SEE ALSO\n"}) {
+      EXPECT_NE(roff.find(section), std::string::npos) << command << ": " << section;
+    }
+    for (const std::string& check :
+         {"mandoc -Tlint -W warning " + page, "zcat " + page + " | groff -man -ww -z"}) {
+      const ShellRun run = RunShell(check + " 2>&1");
+      EXPECT_EQ(run.status, 0) << check;
+      EXPECT_EQ(run.out, "") << check;
+    }
+  }
+}
+
+TEST_F(StagedInstall, UninstallRemovesWhatTheManifestListsAndNothingElse) {
+  // A manifest as `make install` keeps it (paths without DESTDIR), and files
+  // of other packages beside ours.
+  const std::string manifest = root_->File("installed-files.txt");
+  {
+    std::ofstream out(manifest);
+    for (const std::string& file : InstalledFiles()) out << "/usr/" << file << "\n";
+  }
+  const std::string others[] = {"bin/other", "share/doc/other/copyright",
+                                "share/icons/hicolor/48x48/apps/other.png"};
+  for (const std::string& other : others) {
+    ASSERT_EQ(RunShell("mkdir -p \"$(dirname " + Quoted(Prefix() + "/" + other) + ")\" && touch " +
+                       Quoted(Prefix() + "/" + other))
+                  .status,
+              0);
+  }
+  const ShellRun uninstall =
+      RunShell("DESTDIR=" + Quoted(root_->path()) + " " + Quoted(PALOMIRE_CMAKE) +
+               " -DMANIFEST=" + Quoted(manifest) + " -P " +
+               Quoted(std::string(PALOMIRE_SOURCE_DIR) + "/cmake/Uninstall.cmake") + " 2>&1");
+  ASSERT_EQ(uninstall.status, 0) << uninstall.out;
+  EXPECT_EQ(FilesUnder(Prefix()), std::vector<std::string>(std::begin(others), std::end(others)));
+  EXPECT_EQ(RunShell("test -e " + Quoted(Data() + "/doc/palomire")).status, 1)
+      << "the package's own directory is left";
+  EXPECT_EQ(RunShell("test -e " + Quoted(manifest)).status, 1) << "the manifest is left";
+}
+
+}  // namespace
+}  // namespace palomire::testing
