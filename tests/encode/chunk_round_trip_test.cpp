@@ -12,6 +12,7 @@
 #include "decode/word_delta_chunk.h"
 #include "encode/chunk_encoders.h"
 #include "encode_test_util.h"
+#include "inspect/data_step.h"
 
 namespace palomire::encode_test {
 namespace {
@@ -163,7 +164,8 @@ TEST(DeltaRoundTrip, EveryChangeBothKindsBothHeights) {
           EXPECT_EQ(kind.shape(data), "");
         }
         DecodedPicture decoded(before);
-        kind.decode(data, decoded.frames());
+        const DataEnd end = kind.decode(data, decoded.frames());
+        if (!data.empty()) EXPECT_EQ(StepOf(end, data.size()), DataStep::kInStep);
         EXPECT_EQ(decoded.pixels(), after);
       }
     }
@@ -187,7 +189,9 @@ TEST(DeltaRoundTrip, RandomSequences) {
         if (!data.empty()) {
           ASSERT_EQ(kind.shape(data), "") << "step " << step;
         }
-        kind.decode(data, decoded.frames());
+        const DataEnd end = kind.decode(data, decoded.frames());
+        if (!data.empty())
+          ASSERT_EQ(StepOf(end, data.size()), DataStep::kInStep) << "step " << step;
         ASSERT_EQ(decoded.pixels(), next) << "step " << step;
         picture = next;
       }
