@@ -165,7 +165,9 @@ TEST(DeltaRoundTrip, EveryChangeBothKindsBothHeights) {
         }
         DecodedPicture decoded(before);
         const DataEnd end = kind.decode(data, decoded.frames());
-        if (!data.empty()) EXPECT_EQ(StepOf(end, data.size()), DataStep::kInStep);
+        if (!data.empty()) {
+          EXPECT_EQ(StepOf(end, data.size()), DataStep::kInStep);
+        }
         EXPECT_EQ(decoded.pixels(), after);
       }
     }
@@ -190,8 +192,9 @@ TEST(DeltaRoundTrip, RandomSequences) {
           ASSERT_EQ(kind.shape(data), "") << "step " << step;
         }
         const DataEnd end = kind.decode(data, decoded.frames());
-        if (!data.empty())
+        if (!data.empty()) {
           ASSERT_EQ(StepOf(end, data.size()), DataStep::kInStep) << "step " << step;
+        }
         ASSERT_EQ(decoded.pixels(), next) << "step " << step;
         picture = next;
       }
