@@ -110,10 +110,10 @@ class Walk {
   bool ReadFrame(int index, bool ring, uint64_t& at) {
     const std::string where = ring ? "the ring frame" : "frame " + std::to_string(index);
     if (ring && !Has(at, FrameheadRecord::kBytes)) {
+      const uint64_t left = at < file_.size() ? file_.size() - at : 0;
       Add(FindingKind::kRingFrameMissing, at, index, 0,
-          "no ring frame: the file ends " +
-              std::to_string(file_.size() - std::min<uint64_t>(at, file_.size())) +
-              " bytes after the last frame");
+          left == 0 ? "no ring frame: the file ends after the last frame"
+                    : "no ring frame: " + std::to_string(left) + " bytes follow the last frame");
       return false;
     }
     if (!Has(at, FrameheadRecord::kBytes)) {
@@ -286,8 +286,9 @@ class Walk {
               " bytes before their end");
     } else if (chunk.step == DataStep::kRanPast) {
       Add(FindingKind::kDecoderRanPast, chunk.offset, index, j,
-          name + ": a packet at byte " + std::to_string(stopped) + " reaches past its " +
-              std::to_string(length) + " data bytes: the packets are read out of step");
+          name + ": a packet runs past the end of its " + std::to_string(length) +
+              " data bytes (the decoder stopped at byte " + std::to_string(stopped) +
+              "): the packets are read out of step");
     }
   }
 
