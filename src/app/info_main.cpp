@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -101,12 +102,11 @@ int Main(const std::vector<std::string>& args) {
     std::cerr << "palomire-info: " << error << "\n";
     return kUsageError;
   }
-  const Inspection inspection = InspectFlic(*file);
-  if (options->json) {
-    WriteInspectionJson(std::cout, options->file, inspection);
-  } else {
-    WriteInspectionText(std::cout, options->file, inspection);
-  }
+  // The frames are written as they are read, never all held.
+  const std::unique_ptr<InspectionWriter> writer =
+      MakeInspectionWriter(std::cout, options->file, options->json);
+  const Inspection inspection = InspectFlic(*file, writer.get());
+  writer->Finish(inspection);
   std::cout.flush();
   if (!std::cout) {
     std::cerr << "palomire-info: cannot write the output\n";

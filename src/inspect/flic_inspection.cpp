@@ -37,18 +37,22 @@ struct Picture {
 
 class Walk {
  public:
-  explicit Walk(std::span<const uint8_t> file) : file_(file) {}
+  Walk(std::span<const uint8_t> file, InspectionListener* listener)
+      : file_(file), listener_(listener) {}
 
   Inspection Run() {
-    if (ReadHeader()) {
+    const bool header_read = ReadHeader();
+    if (listener_ != nullptr) listener_->HeaderRead(out_.header);
+    if (header_read) {
       const HeaderReport& head = out_.header;
       uint64_t at = head.first_frame;
       const int frames = head.frame_count;
       // Frame count frames, then the ring frame (none without frames).
       for (int i = 1; i <= frames + (frames > 0 ? 1 : 0); ++i) {
+        const uint64_t frame_at = at;
         if (!ReadFrame(i, i == frames + 1, at)) break;
         if (i == 1) *after_frame_one_ = *picture_;
-        if (i == frames + 1 && *picture_ != *after_frame_one_) RingFrameWrong();
+        if (i == frames + 1 && *picture_ != *after_frame_one_) RingFrameWrong(frame_at, i);
       }
     }
     return std::move(out_);
@@ -60,6 +64,11 @@ class Walk {
   }
 
   void Add(FindingKind kind, uint64_t offset, int frame, int chunk, std::string text) {
+    // A broken file can repeat one fault on every record: the first ones tell it.
+    if (++findings_of_kind_[size_t(kind)] > kFindingsPerKind) {
+      ++out_.findings_left_out;
+      return;
+    }
     out_.findings.push_back({kind, offset, frame, chunk, std::move(text)});
   }
 
@@ -143,6 +152,19 @@ class Walk {
     frame.size = head.frame_size();
     frame.type = head.frame_type();
     frame.chunk_count = head.chunk_count();
+    const bool read = ReadChunks(frame, where, at);
+    // A listener takes each frame as it is read: a file of millions of chunks
+    // is then never held as reports.
+    if (listener_ != nullptr) {
+      listener_->FrameRead(frame);
+      out_.frames.pop_back();
+    }
+    return read;
+  }
+
+  // The frame's chunks and how they fill its frame size; moves `at` as ReadFrame does.
+  bool ReadChunks(FrameReport& frame, const std::string& where, uint64_t& at) {
+    const int index = frame.index;
 
     uint64_t position = at + FrameheadRecord::kBytes;
     for (int j = 1; j <= frame.chunk_count; ++j) {
@@ -292,8 +314,7 @@ class Walk {
     }
   }
 
-  void RingFrameWrong() {
-    const FrameReport& ring = out_.frames.back();
+  void RingFrameWrong(uint64_t offset, int index) {
     const size_t picture_bytes = size_t(out_.header.height) * kPictureWidth;
     size_t pixels = 0;
     for (size_t i = 0; i < picture_bytes; ++i) {
@@ -303,13 +324,17 @@ class Walk {
     for (size_t i = 0; i < 768; i += 3) {
       entries += std::memcmp(&picture_->palette[i], &after_frame_one_->palette[i], 3) != 0;
     }
-    Add(FindingKind::kRingFrameWrong, ring.offset, ring.index, 0,
+    Add(FindingKind::kRingFrameWrong, offset, index, 0,
         "the ring frame does not lead back to frame 1: " + std::to_string(pixels) + " pixels and " +
             std::to_string(entries) + " palette entries differ");
   }
 
+  static constexpr uint32_t kFindingsPerKind = 100;
+
   std::span<const uint8_t> file_;
+  InspectionListener* listener_;
   Inspection out_;
+  std::array<uint32_t, size_t(FindingKind::kRingFrameWrong) + 1> findings_of_kind_{};
   // On the heap: two pictures of 128 KB each.
   std::unique_ptr<Picture> picture_ = std::make_unique<Picture>();
   std::unique_ptr<Picture> after_frame_one_ = std::make_unique<Picture>();
@@ -356,8 +381,8 @@ const char* FindingName(FindingKind kind) {
   return "unknown";
 }
 
-Inspection InspectFlic(std::span<const uint8_t> file) {
-  return Walk(file).Run();
+Inspection InspectFlic(std::span<const uint8_t> file, InspectionListener* listener) {
+  return Walk(file, listener).Run();
 }
 
 std::string ChunkTypeText(uint16_t type) {

@@ -85,12 +85,24 @@ struct HeaderReport {
 
 struct Inspection {
   HeaderReport header;
-  std::vector<FrameReport> frames;
+  std::vector<FrameReport> frames;  // none when a listener took them
+  // The first 100 findings of each kind, in file order, and how many more there were.
   std::vector<Finding> findings;
+  uint64_t findings_left_out = 0;
   bool clean() const { return findings.empty(); }
 };
 
-Inspection InspectFlic(std::span<const uint8_t> file);
+// Takes the walk as it goes: the header once, then each frame when its chunks
+// have been read.
+class InspectionListener {
+ public:
+  virtual ~InspectionListener() = default;
+  virtual void HeaderRead(const HeaderReport& /*header*/) {}
+  virtual void FrameRead(const FrameReport& /*frame*/) {}
+};
+
+// With a listener, the frames go to it instead of into the result.
+Inspection InspectFlic(std::span<const uint8_t> file, InspectionListener* listener = nullptr);
 
 // The chunk type's name (DELTA_FLI), or "type N" for a type the dispatch does not know.
 std::string ChunkTypeText(uint16_t type);

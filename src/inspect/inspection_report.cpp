@@ -1,6 +1,8 @@
 #include "inspect/inspection_report.h"
 
 #include <cstdio>
+#include <memory>
+#include <utility>
 
 #include "player/flic_records.h"
 
@@ -131,81 +133,136 @@ void JsonChunk(std::ostream& out, const ChunkReport& chunk) {
   out << '}';
 }
 
+class TextWriter : public InspectionWriter {
+ public:
+  TextWriter(std::ostream& out, std::string name) : out_(out), name_(std::move(name)) {}
+
+  void HeaderRead(const HeaderReport& h) override {
+    frame_count_ = h.frame_count;
+    out_ << name_ << ": "
+         << (IsFli(h)               ? "FLI"
+             : h.magic == kFlcMagic ? "FLC"
+                                    : "not a FLIC file")
+         << " (magic " << HexWord(h.magic) << "), " << h.width << "x" << h.height << ", "
+         << Plural(h.frame_count, "frame", "frames") << "\n";
+    out_ << "  file size   " << h.file_bytes << " bytes (header: " << h.size_field << ")\n";
+    out_ << "  speed       " << SpeedText(h) << "\n";
+    out_ << "  frames at   " << h.first_frame << " (first-frame field " << h.first_frame_field
+         << ", second-frame field " << h.second_frame_field << ")\n";
+  }
+
+  void FrameRead(const FrameReport& frame) override {
+    const std::string label = frame.ring ? "ring frame" : Format("frame %d", frame.index);
+    out_ << Format("%-13s at %10llu  %-10s size %8u  ", label.c_str(),
+                   static_cast<unsigned long long>(frame.offset), HexWord(frame.type).c_str(),
+                   frame.size)
+         << Plural(frame.chunk_count, "chunk", "chunks") << "\n";
+    for (size_t j = 0; j < frame.chunks.size(); ++j) {
+      out_ << ChunkLine(int(j + 1), frame.chunks[j]) << "\n";
+    }
+  }
+
+  void Finish(const Inspection& inspection) override {
+    if (inspection.clean()) {
+      out_ << "no findings\n";
+      return;
+    }
+    const uint64_t total = inspection.findings.size() + inspection.findings_left_out;
+    out_ << Plural(total, "finding", "findings") << ":\n";
+    for (const Finding& f : inspection.findings) {
+      out_ << "  at " << f.offset;
+      if (f.frame == frame_count_ + 1) {
+        out_ << ", ring frame";
+      } else if (f.frame > 0) {
+        out_ << ", frame " << f.frame;
+      }
+      if (f.chunk > 0) out_ << ", chunk " << f.chunk;
+      out_ << ": " << FindingName(f.kind) << ": " << f.text << "\n";
+    }
+    if (inspection.findings_left_out > 0) {
+      out_ << "  (" << inspection.findings_left_out
+           << " more, of kinds listed 100 times above, left out)\n";
+    }
+  }
+
+ private:
+  std::ostream& out_;
+  std::string name_;
+  int frame_count_ = 0;
+};
+
+class JsonWriter : public InspectionWriter {
+ public:
+  JsonWriter(std::ostream& out, std::string name) : out_(out), name_(std::move(name)) {}
+
+  void HeaderRead(const HeaderReport& h) override {
+    out_ << "{\"file\":";
+    JsonString(out_, name_);
+    out_ << ",\"header\":{\"magic\":" << h.magic << ",\"frames\":" << h.frame_count
+         << ",\"width\":" << h.width << ",\"height\":" << h.height
+         << ",\"file_size\":" << h.file_bytes << ",\"size_field\":" << h.size_field
+         << ",\"speed_field\":" << h.speed_field << ",\"speed_unit\":\""
+         << (IsFli(h) ? "1/70 s" : "ms") << "\",\"speed_ms\":" << h.speed_ms
+         << ",\"speed_seventieths\":" << Format("%.1f", SpeedSeventieths(h))
+         << ",\"first_frame_field\":" << h.first_frame_field
+         << ",\"second_frame_field\":" << h.second_frame_field
+         << ",\"first_frame\":" << h.first_frame << "},\"frames\":[";
+  }
+
+  void FrameRead(const FrameReport& frame) override {
+    out_ << (frames_++ > 0 ? "," : "") << "{\"index\":" << frame.index
+         << ",\"ring\":" << (frame.ring ? "true" : "false") << ",\"offset\":" << frame.offset
+         << ",\"size\":" << frame.size << ",\"type\":" << frame.type
+         << ",\"chunk_count\":" << frame.chunk_count << ",\"chunks\":[";
+    for (size_t j = 0; j < frame.chunks.size(); ++j) {
+      if (j > 0) out_ << ',';
+      JsonChunk(out_, frame.chunks[j]);
+    }
+    out_ << "]}";
+  }
+
+  void Finish(const Inspection& inspection) override {
+    out_ << "],\"findings\":[";
+    for (size_t i = 0; i < inspection.findings.size(); ++i) {
+      const Finding& f = inspection.findings[i];
+      out_ << (i > 0 ? "," : "") << "{\"kind\":\"" << FindingName(f.kind)
+           << "\",\"offset\":" << f.offset << ",\"frame\":" << f.frame << ",\"chunk\":" << f.chunk
+           << ",\"text\":";
+      JsonString(out_, f.text);
+      out_ << '}';
+    }
+    out_ << "],\"findings_left_out\":" << inspection.findings_left_out
+         << ",\"clean\":" << (inspection.clean() ? "true" : "false") << "}\n";
+  }
+
+ private:
+  std::ostream& out_;
+  std::string name_;
+  size_t frames_ = 0;
+};
+
+void WriteWhole(InspectionWriter& writer, const Inspection& inspection) {
+  writer.HeaderRead(inspection.header);
+  for (const FrameReport& frame : inspection.frames) writer.FrameRead(frame);
+  writer.Finish(inspection);
+}
+
 }  // namespace
 
+std::unique_ptr<InspectionWriter> MakeInspectionWriter(std::ostream& out, const std::string& name,
+                                                       bool json) {
+  if (json) return std::make_unique<JsonWriter>(out, name);
+  return std::make_unique<TextWriter>(out, name);
+}
+
 void WriteInspectionText(std::ostream& out, const std::string& name, const Inspection& inspection) {
-  const HeaderReport& h = inspection.header;
-  out << name << ": "
-      << (IsFli(h)               ? "FLI"
-          : h.magic == kFlcMagic ? "FLC"
-                                 : "not a FLIC file")
-      << " (magic " << HexWord(h.magic) << "), " << h.width << "x" << h.height << ", "
-      << Plural(h.frame_count, "frame", "frames") << "\n";
-  out << "  file size   " << h.file_bytes << " bytes (header: " << h.size_field << ")\n";
-  out << "  speed       " << SpeedText(h) << "\n";
-  out << "  frames at   " << h.first_frame << " (first-frame field " << h.first_frame_field
-      << ", second-frame field " << h.second_frame_field << ")\n";
-  for (const FrameReport& frame : inspection.frames) {
-    const std::string label = frame.ring ? "ring frame" : Format("frame %d", frame.index);
-    out << Format("%-13s at %10llu  %-10s size %8u  ", label.c_str(),
-                  static_cast<unsigned long long>(frame.offset), HexWord(frame.type).c_str(),
-                  frame.size)
-        << Plural(frame.chunk_count, "chunk", "chunks") << "\n";
-    for (size_t j = 0; j < frame.chunks.size(); ++j) {
-      out << ChunkLine(int(j + 1), frame.chunks[j]) << "\n";
-    }
-  }
-  if (inspection.clean()) {
-    out << "no findings\n";
-    return;
-  }
-  out << Plural(inspection.findings.size(), "finding", "findings") << ":\n";
-  for (const Finding& f : inspection.findings) {
-    out << "  at " << f.offset;
-    if (f.frame == h.frame_count + 1) {
-      out << ", ring frame";
-    } else if (f.frame > 0) {
-      out << ", frame " << f.frame;
-    }
-    if (f.chunk > 0) out << ", chunk " << f.chunk;
-    out << ": " << FindingName(f.kind) << ": " << f.text << "\n";
-  }
+  TextWriter writer(out, name);
+  WriteWhole(writer, inspection);
 }
 
 void WriteInspectionJson(std::ostream& out, const std::string& name, const Inspection& inspection) {
-  const HeaderReport& h = inspection.header;
-  out << "{\"file\":";
-  JsonString(out, name);
-  out << ",\"header\":{\"magic\":" << h.magic << ",\"frames\":" << h.frame_count
-      << ",\"width\":" << h.width << ",\"height\":" << h.height << ",\"file_size\":" << h.file_bytes
-      << ",\"size_field\":" << h.size_field << ",\"speed_field\":" << h.speed_field
-      << ",\"speed_unit\":\"" << (IsFli(h) ? "1/70 s" : "ms") << "\",\"speed_ms\":" << h.speed_ms
-      << ",\"speed_seventieths\":" << Format("%.1f", SpeedSeventieths(h))
-      << ",\"first_frame_field\":" << h.first_frame_field
-      << ",\"second_frame_field\":" << h.second_frame_field << ",\"first_frame\":" << h.first_frame
-      << "},\"frames\":[";
-  for (size_t i = 0; i < inspection.frames.size(); ++i) {
-    const FrameReport& frame = inspection.frames[i];
-    out << (i > 0 ? "," : "") << "{\"index\":" << frame.index
-        << ",\"ring\":" << (frame.ring ? "true" : "false") << ",\"offset\":" << frame.offset
-        << ",\"size\":" << frame.size << ",\"type\":" << frame.type
-        << ",\"chunk_count\":" << frame.chunk_count << ",\"chunks\":[";
-    for (size_t j = 0; j < frame.chunks.size(); ++j) {
-      if (j > 0) out << ',';
-      JsonChunk(out, frame.chunks[j]);
-    }
-    out << "]}";
-  }
-  out << "],\"findings\":[";
-  for (size_t i = 0; i < inspection.findings.size(); ++i) {
-    const Finding& f = inspection.findings[i];
-    out << (i > 0 ? "," : "") << "{\"kind\":\"" << FindingName(f.kind)
-        << "\",\"offset\":" << f.offset << ",\"frame\":" << f.frame << ",\"chunk\":" << f.chunk
-        << ",\"text\":";
-    JsonString(out, f.text);
-    out << '}';
-  }
-  out << "],\"clean\":" << (inspection.clean() ? "true" : "false") << "}\n";
+  JsonWriter writer(out, name);
+  WriteWhole(writer, inspection);
 }
 
 }  // namespace palomire

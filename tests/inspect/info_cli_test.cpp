@@ -95,7 +95,8 @@ TEST_F(InfoCli, JsonHoldsTheSameFindings) {
   EXPECT_EQ(clean.status, 0);
   EXPECT_EQ(Count(clean.out, "\"ring\":true"), 1u);
   EXPECT_EQ(Count(clean.out, "\"step\":\"in-step\""), Count(clean.out, "\"stopped_at\""));
-  EXPECT_NE(clean.out.find("\"findings\":[],\"clean\":true}"), std::string::npos);
+  EXPECT_NE(clean.out.find("\"findings\":[],\"findings_left_out\":0,\"clean\":true}"),
+            std::string::npos);
 }
 
 TEST_F(InfoCli, HelpAndVersionOnStdout) {

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <sstream>
 
+#include "inspect/inspection_report.h"
 #include "inspect_fixtures.h"
 #include "support/delta_step_check.h"
 
@@ -284,6 +287,38 @@ TEST(InspectFaults, AHeaderAloneStopsTheWalkAtTheEndOfTheFile) {
   EXPECT_EQ(KindsOf(inspection), std::vector<K>{K::kFileEndsEarly});
   EXPECT_EQ(inspection.findings[0].offset, 144u);
   EXPECT_EQ(inspection.frames.size(), 1u);
+}
+
+// One fault on every chunk: the first 100 findings of a kind are kept, the
+// rest counted.
+TEST(InspectFaults, AFaultOnEveryChunkKeepsTheFirstHundred) {
+  FlicBuilder b(flic::kFlcMagic, 200);
+  RawFrame& frame = b.AddFrame(flic::kFrameTypePrefix);
+  for (int i = 0; i < 150; ++i) frame.Chunk(14, {});
+  const Inspection inspection = InspectFlic(BuildWithRing(b));
+  EXPECT_EQ(inspection.findings.size(), 100u);
+  EXPECT_EQ(inspection.findings_left_out, 50u);
+  EXPECT_EQ(inspection.findings.back().chunk, 100);
+  EXPECT_FALSE(inspection.clean());
+}
+
+// palomire-info writes each frame as the walk reads it and keeps none: the
+// same report as from an inspection that kept them all.
+TEST(InspectReport, WrittenAsTheWalkGoesEqualsWrittenWhole) {
+  const Bytes file = BuildWithRing(WithFrameTwo(DELTA_FLI, LongSkipLine(true)));
+  for (bool json : {false, true}) {
+    std::ostringstream streamed;
+    const std::unique_ptr<InspectionWriter> writer = MakeInspectionWriter(streamed, "f", json);
+    const Inspection walked = InspectFlic(file, writer.get());
+    writer->Finish(walked);
+    EXPECT_TRUE(walked.frames.empty());
+
+    std::ostringstream whole;
+    const Inspection kept = InspectFlic(file);
+    ASSERT_EQ(kept.frames.size(), 3u);
+    (json ? WriteInspectionJson : WriteInspectionText)(whole, "f", kept);
+    EXPECT_EQ(streamed.str(), whole.str());
+  }
 }
 
 // The start, the speed and the consumption follow the player's rules.
