@@ -18,7 +18,15 @@ build=${1:-$root/build}
 file=$(realpath "${2:-$root/samples/demo.fli}")
 seconds=${SECONDS_EACH:-10}
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+xvfb=
+# Under `set -e` a failing command here would end the trap early, with status
+# 1 and the folder left behind: Xvfb may be gone already, tmux never started.
+cleanup() {
+  if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi
+  tmux -S "$work/tmux.sock" kill-server 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
 
 need=()
 command -v mpv >/dev/null || need+=(mpv)
@@ -52,13 +60,14 @@ echo
 printf "%-40s %9s %12s\n" "window under Xvfb (1280x1024)" "CPU" "peak RSS"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
 while [ ! -s "$work/display" ]; do sleep 0.1; done
 export DISPLAY=:$(cat "$work/display")
 measure "palomire (960x720 window)" "$player" "$file"
 measure "mpv --vo=x11 --geometry=960x720" mpv --no-config --really-quiet --no-audio \
   --vo=x11 --geometry=960x720 --video-aspect-override=4:3 --loop=inf "$file"
 kill $xvfb
+wait $xvfb 2>/dev/null || true
+xvfb=
 unset DISPLAY
 
 # The terminal: a detached tmux pane of 120x45, no display.
@@ -100,6 +109,6 @@ echo
 "$build/palomire-record" "$file" --frames "$work/frames" >/dev/null
 c++ -O2 -std=c++20 -I"$root/src" "$root/bench/hosts/terminal_picture.cpp" \
   "$root/src/host/terminal_cells.cpp" "$root/src/host/cell_painter.cpp" \
-  "$root/src/machine/vga_rgba.cpp" "$root/src/host/png_io.cpp" \
+  "$root/src/machine/vga_rgba.cpp" "$root/src/png/png_io.cpp" \
   $(pkg-config --cflags --libs chafa libpng) -o "$work/terminal_picture"
 "$work/terminal_picture" "$work/frames" 80x24 120x45 200x60

@@ -11,6 +11,7 @@ packages=(
   xvfb xauth xdotool x11-apps imagemagick tmux
   dpkg-dev file lintian desktop-file-utils libxml2-utils shared-mime-info libglib2.0-bin
   mandoc groff-base
+  ffmpeg  # the outside decoder tests/crosscheck compares the player with (also make bench)
 )
 
 missing=()

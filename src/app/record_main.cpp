@@ -18,6 +18,6 @@ int main(int argc, char** argv) {
   Recorder recorder(std::get<RecorderOptions>(std::move(parsed)));
   recorder.keep_events = false;  // the trace file has them
   const int status = recorder.Run();
-  PrintTextLines(recorder.TextLines(), false);
+  PrintTextLines(recorder.TextLines());
   return status;
 }

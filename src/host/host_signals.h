@@ -1,12 +1,15 @@
 #pragma once
 
+#include <termios.h>
+
 #include <csignal>
 
 namespace palomire {
 
 // The signals the player's host turns into actions of its own, caught into
-// flags that its loop reads: SIGINT, SIGTERM and SIGHUP quit; SIGTSTP
-// suspends and SIGCONT resumes; SIGWINCH says the terminal was resized.
+// flags that its loop reads: SIGINT, SIGTERM, SIGHUP and SIGQUIT quit;
+// SIGTSTP suspends and SIGCONT resumes; SIGWINCH says the terminal was
+// resized.
 void CatchHostSignals();
 
 // The first quit signal caught since the last call, or 0.
@@ -17,6 +20,25 @@ bool TakeSignal(int signal);
 // Stops the process as SIGTSTP's default action does; returns once it is
 // continued.
 void StopProcess();
+
+// The signals that end the process at once, a crash (SIGSEGV, SIGBUS,
+// SIGFPE, SIGILL) or SIGABRT (a failed assert, std::terminate and so an
+// exception that escapes a thread): the terminal set with SetCrashGiveBack
+// is given back, with async-signal-safe calls only, and the signal is then
+// raised again with its default action, so the exit status and a core dump
+// stay true. std::terminate gives the terminal back before its message, so
+// the message stands on the user's screen.
+void CatchDeadlySignals();
+
+// While the terminal is taken: what a deadly signal gives back before the
+// process dies, `modes` set on `fd` (at once) and `bytes` written to
+// standard output. `bytes` must live as long as the program (a literal).
+void SetCrashGiveBack(int fd, const termios& modes, const char* bytes);
+// The terminal was given back: a deadly signal leaves it as it is.
+void ClearCrashGiveBack();
+// Whether a deadly signal gave the terminal back: nothing may be drawn on
+// it any more while the process goes down.
+bool GivenBackForCrash();
 
 // While it lives, the host signals are blocked in the calling thread, so the
 // threads it starts meanwhile inherit the mask and leave the signals to it:

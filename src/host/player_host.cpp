@@ -23,7 +23,9 @@ void PlayerHost::VideoModeSet(uint8_t mode) {
 }
 
 int PlayerHost::Run(const std::vector<std::string>& args) {
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C is ours, not an SDL quit event
+  // Ctrl+C is ours, not an SDL quit event (unless the user's environment says otherwise).
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  CatchDeadlySignals();  // first: once the host signals are caught, so are these
   CatchHostSignals();
   Machine machine(TimeMode::kReal);
   machine.SetObserver(this);
@@ -76,7 +78,7 @@ int PlayerHost::Run(const std::vector<std::string>& args) {
   screen.reset();
   std::vector<TextLine> lines = machine.dos.TakeLines();
   if (nowhere) lines.push_back({Dos::kStderr, error});
-  PrintTextLines(lines, machine.bios.TextScreenClears() > 0);
+  PrintTextLines(lines);
   return status;
 }
 

@@ -1,10 +1,12 @@
 #include "host/sdl_window.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <iterator>
 
+#include "host/surface_drawing.h"
 #include "machine/machine.h"
-#include "machine/vga_rgba.h"
 
 namespace palomire {
 
@@ -48,6 +50,7 @@ WindowScreen::WindowScreen(Machine& machine)
 
 std::unique_ptr<WindowScreen> WindowScreen::Open(Machine& machine, const std::string& title,
                                                  const std::string& drivers, std::string* error) {
+  // A hint refused is one the user set in the environment, which wins.
   if (!drivers.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     *error = SDL_GetError();
@@ -62,7 +65,9 @@ std::unique_ptr<WindowScreen> WindowScreen::Open(Machine& machine, const std::st
   }
   std::unique_ptr<WindowScreen> screen(new WindowScreen(machine));
   SDL_Rect usable{0, 0, 640, 480};
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 && SDL_GetDisplayBounds(0, &usable) != 0) {
+    usable = SDL_Rect{0, 0, 640, 480};  // the display does not say: the smallest window
+  }
   const PictureRect size = InitialWindowSize(usable.w, usable.h);
   screen->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                      size.w, size.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
@@ -71,12 +76,19 @@ std::unique_ptr<WindowScreen> WindowScreen::Open(Machine& machine, const std::st
     return nullptr;  // the destructor leaves the video subsystem again
   }
   // Black before it is ever shown: the first thing on the screen is never
-  // whatever the window's memory held.
-  if (SDL_Surface* surface = SDL_GetWindowSurface(screen->window_)) {
-    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  // whatever the window's memory held. A window that cannot be painted is no
+  // place for the picture.
+  SDL_Surface* surface = SDL_GetWindowSurface(screen->window_);
+  if (surface == nullptr ||
+      SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0)) != 0) {
+    *error = SDL_GetError();
+    return nullptr;
   }
   SDL_ShowWindow(screen->window_);
-  SDL_UpdateWindowSurface(screen->window_);
+  if (SDL_UpdateWindowSurface(screen->window_) != 0) {
+    *error = SDL_GetError();
+    return nullptr;
+  }
 
   int refresh_hz = kFallbackRefreshHz;
   SDL_DisplayMode mode;
@@ -139,7 +151,9 @@ void WindowScreen::HandleEvent(const SDL_Event& event) {
 
 void WindowScreen::ToggleFullscreen() {
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    Report(SdlCall::kSetWindowFullscreen);
+  }
   whole_ = true;
 }
 
@@ -159,7 +173,10 @@ bool WindowScreen::ChangedRows(int& first, int& last) const {
 
 void WindowScreen::Repaint() {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
-  if (surface == nullptr) return;
+  if (surface == nullptr) {
+    Report(SdlCall::kGetWindowSurface);
+    return;  // again at the next refresh
+  }
   shown_changes_ = machine_.vga.ChangeCount();  // before the scanout: a change during it repaints
   machine_.vga.Scanout(*image_);
   if (!image_->graphics) return;
@@ -168,69 +185,36 @@ void WindowScreen::Repaint() {
                image_->dac != shown_->dac || int(x_map_.size()) != target.w;
   int first = 0, last = image_->height;
   if (!whole && !ChangedRows(first, last)) return;
-  if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  // A frame that cannot be painted is skipped; the next one paints the whole
+  // window.
+  whole_ = true;
+  if (whole && SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0)) != 0) {
+    Report(SdlCall::kFillRect);
+    return;
+  }
   SDL_Rect band{target.x, target.y, target.w, 0};
-  DrawRows(surface, target, first, last, band);
-  if (whole) {
-    SDL_UpdateWindowSurface(window_);
-  } else if (band.h > 0) {
-    SDL_UpdateWindowSurfaceRects(window_, &band, 1);
+  if (!DrawScanoutRows(surface, *image_, target, first, last, x_map_, band)) {
+    Report(SdlCall::kLockSurface);
+    return;
+  }
+  if (whole ? SDL_UpdateWindowSurface(window_) != 0
+            : band.h > 0 && SDL_UpdateWindowSurfaceRects(window_, &band, 1) != 0) {
+    Report(SdlCall::kUpdateWindowSurface);
+    return;
   }
   std::swap(image_, shown_);
   whole_ = false;
 }
 
-// Scales scanout rows [first, last) into the picture rectangle of the
-// window surface; `band` receives the window rows that were written.
-void WindowScreen::DrawRows(SDL_Surface* surface, PictureRect target, int first, int last,
-                            SDL_Rect& band) {
-  const ScanoutImage& image = *image_;
-  x_map_.resize(size_t(std::max(target.w, 0)));
-  for (int x = 0; x < target.w; ++x) x_map_[x] = int(int64_t(x) * image.width / target.w);
-  const std::array<uint32_t, 256> rgb = DacToArgb32(image.dac);
-  uint32_t colours[256];
-  for (int i = 0; i < 256; ++i) {
-    colours[i] =
-        SDL_MapRGB(surface->format, uint8_t(rgb[i] >> 16), uint8_t(rgb[i] >> 8), uint8_t(rgb[i]));
-  }
-  const int bytes = surface->format->BytesPerPixel;
-  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-  int band_first = -1, band_last = -1, previous_source = -1;
-  uint8_t* previous_row = nullptr;
-  for (int y = 0; y < target.h; ++y) {
-    const int source = int(int64_t(y) * image.height / target.h);
-    if (source < first || source >= last) continue;
-    uint8_t* row = static_cast<uint8_t*>(surface->pixels) + size_t(target.y + y) * surface->pitch +
-                   size_t(target.x) * bytes;
-    if (source == previous_source) {
-      std::memcpy(row, previous_row, size_t(target.w) * bytes);
-    } else {
-      const uint8_t* src = &image.pixels[size_t(source) * image.width];
-      for (int x = 0; x < target.w; ++x) {
-        const uint32_t c = colours[src[x_map_[x]]];
-        switch (bytes) {
-          case 4:
-            reinterpret_cast<uint32_t*>(row)[x] = c;
-            break;
-          case 2:
-            reinterpret_cast<uint16_t*>(row)[x] = uint16_t(c);
-            break;
-          default:
-            std::memcpy(row + size_t(x) * bytes, &c, size_t(bytes));  // little-endian hosts
-            break;
-        }
-      }
-    }
-    previous_source = source;
-    previous_row = row;
-    if (band_first < 0) band_first = target.y + y;
-    band_last = target.y + y;
-  }
-  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  if (band_first >= 0) {
-    band.y = band_first;
-    band.h = band_last - band_first + 1;
-  }
+void WindowScreen::Report(SdlCall call) {
+  static constexpr const char* kNames[] = {"SDL_GetWindowSurface", "SDL_FillRect",
+                                           "SDL_LockSurface", "SDL_UpdateWindowSurface",
+                                           "SDL_SetWindowFullscreen"};
+  static_assert(std::size(kNames) == unsigned(SdlCall::kSetWindowFullscreen) + 1);
+  const unsigned bit = 1u << unsigned(call);
+  if ((reported_ & bit) != 0) return;  // once: not at every refresh
+  reported_ |= bit;
+  std::fprintf(stderr, "palomire: %s: %s\n", kNames[unsigned(call)], SDL_GetError());
 }
 
 }  // namespace palomire

@@ -39,9 +39,18 @@ class WindowScreen : public Screen {
   explicit WindowScreen(Machine& machine);
   void HandleEvent(const SDL_Event& event);
   void ToggleFullscreen();
+  // The SDL calls of the playback whose failure is reported.
+  enum class SdlCall : unsigned {
+    kGetWindowSurface,
+    kFillRect,
+    kLockSurface,
+    kUpdateWindowSurface,
+    kSetWindowFullscreen,
+  };
   void Repaint();
   bool ChangedRows(int& first, int& last) const;
-  void DrawRows(SDL_Surface* surface, PictureRect target, int first, int last, SDL_Rect& band);
+  // One line on stderr with SDL's error, the first time `call` fails.
+  void Report(SdlCall call);
 
   Machine& machine_;
   SDL_Window* window_ = nullptr;
@@ -52,6 +61,7 @@ class WindowScreen : public Screen {
   std::chrono::steady_clock::duration refresh_period_;
   std::chrono::steady_clock::time_point next_refresh_;
   std::vector<int> x_map_;  // window column in the picture -> scanout column
+  unsigned reported_ = 0;   // bit per SdlCall whose failure was reported
 };
 
 }  // namespace palomire

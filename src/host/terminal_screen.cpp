@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "host/host_signals.h"
+#include "host/write_all.h"
 #include "machine/machine.h"
 
 namespace palomire {
@@ -21,23 +22,6 @@ constexpr auto kPaintPeriod = std::chrono::milliseconds(33);  // at most ~30 rep
 constexpr const char* kTakeScreen = "\x1b[?1049h\x1b[?25l\x1b[0m\x1b[2J";
 constexpr const char* kGiveBackScreen = "\x1b[0m\x1b[?25h\x1b[?1049l";
 constexpr const char* kClear = "\x1b[0m\x1b[2J";
-
-// Writes all of `bytes`; a signal in the middle does not cut an escape
-// sequence in two. Gives up only when the terminal is gone.
-void WriteAll(const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
-    if (n > 0) {
-      done += size_t(n);
-    } else if (n < 0 && errno == EAGAIN) {
-      pollfd out{STDOUT_FILENO, POLLOUT, 0};
-      poll(&out, 1, 100);
-    } else if (n < 0 && errno != EINTR) {
-      return;
-    }
-  }
-}
 
 }  // namespace
 
@@ -78,6 +62,8 @@ void TerminalScreen::Enter() {
   // A continue without a stop before it (SIGSTOP from outside) finds the
   // terminal still taken: keep the modes saved the first time.
   if (!entered_ && tcgetattr(modes_fd_, &saved_) != 0) return;
+  // Armed before the modes change: a crash from here on gives them back.
+  SetCrashGiveBack(modes_fd_, saved_, kGiveBackScreen);
   termios raw = saved_;
   raw.c_lflag &= ~tcflag_t(ICANON | ECHO);  // ISIG stays: Ctrl+C and Ctrl+Z are signals
   raw.c_cc[VMIN] = 1;
@@ -100,6 +86,7 @@ void TerminalScreen::Leave() {
   Flush();
   // TCSANOW, not TCSAFLUSH: the key that stopped playback stays unread.
   tcsetattr(modes_fd_, TCSANOW, &saved_);
+  ClearCrashGiveBack();
   entered_ = false;
 }
 
@@ -157,8 +144,10 @@ void TerminalScreen::Paint() {
 }
 
 void TerminalScreen::Flush() {
-  if (out_.empty()) return;
-  WriteAll(out_);
+  // A deadly signal on another thread gave the terminal back: nothing more
+  // goes to the user's screen.
+  if (out_.empty() || GivenBackForCrash()) return;
+  WriteAll(STDOUT_FILENO, out_.data(), out_.size());
   out_.clear();
 }
 

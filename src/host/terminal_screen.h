@@ -23,6 +23,7 @@ class Machine;
 // input; signals stay on, so Ctrl+C and Ctrl+Z act as signals. A keystroke
 // is noticed by polling standard input and is never read: once the
 // terminal's modes are given back it is still there for whatever runs next.
+// While the terminal is taken, a crash gives it back too (CatchDeadlySignals).
 class TerminalScreen : public Screen {
  public:
   // Takes the terminal; nullptr with the reason when standard output is not

@@ -1,16 +1,10 @@
 #include "host/text_output.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 
 namespace palomire {
 
-void PrintTextLines(const std::vector<TextLine>& lines, bool clear_terminal) {
-  if (clear_terminal && isatty(STDOUT_FILENO)) {
-    std::fputs("\x1b[H\x1b[2J", stdout);
-    std::fflush(stdout);  // before any line on unbuffered stderr, which would be cleared away
-  }
+void PrintTextLines(const std::vector<TextLine>& lines) {
   for (const TextLine& line : lines) {
     std::FILE* stream = line.handle == Dos::kStderr ? stderr : stdout;
     std::fputs(line.text.c_str(), stream);

@@ -7,8 +7,10 @@
 namespace palomire {
 
 // Writes the program's text-screen lines to the host's standard output and
-// error, by their DOS handle. With `clear_terminal`, a terminal on standard
-// output is cleared first, as the text mode set cleared the DOS screen.
-void PrintTextLines(const std::vector<TextLine>& lines, bool clear_terminal);
+// error, by their DOS handle, in the order they were written. The user's
+// terminal is never cleared: clearing the modelled text screen (text mode 3)
+// is the PC's business, and the lines follow whatever stood there before,
+// as any command's output does.
+void PrintTextLines(const std::vector<TextLine>& lines);
 
 }  // namespace palomire

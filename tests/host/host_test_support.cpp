@@ -105,10 +105,28 @@ std::optional<int> Child::Wait(std::chrono::milliseconds deadline) {
         int raw = 0;
         if (waitpid(pid_, &raw, WNOHANG) != pid_) return false;
         status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+        killed_by_ = WIFSIGNALED(raw) ? WTERMSIG(raw) : 0;
         return true;
       },
       deadline);
   return status_;
+}
+
+bool Catches(pid_t pid, const std::string& path, int signal) {
+  const std::string proc = "/proc/" + std::to_string(pid);
+  std::error_code error;
+  if (std::filesystem::read_symlink(proc + "/exe", error) !=
+      std::filesystem::canonical(path, error)) {
+    return false;
+  }
+  std::istringstream status(ReadFile(proc + "/status"));
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("SigCgt:", 0) != 0) continue;
+    const uint64_t caught = std::stoull(line.substr(7), nullptr, 16);
+    return (caught >> (signal - 1) & 1) != 0;
+  }
+  return false;
 }
 
 int Run(const std::vector<std::string>& argv, std::string* out,

@@ -56,11 +56,19 @@ class Child {
   // The exit status (128 + signal when a signal ended it) once it ended
   // within `deadline`.
   std::optional<int> Wait(std::chrono::milliseconds deadline = kDeadline);
+  // The signal that ended it, or 0 when it exited (after Wait).
+  int killed_by() const { return killed_by_; }
 
  private:
   pid_t pid_ = -1;
   std::optional<int> status_;
+  int killed_by_ = 0;
 };
+
+// Whether process `pid` runs the program `path` and has a handler of its
+// own for `signal` (from /proc): a child between fork and exec has the
+// handlers of the test, a sanitizer's among them.
+bool Catches(pid_t pid, const std::string& path, int signal);
 
 // Runs a command to its end and returns its status, its output in `out`.
 int Run(const std::vector<std::string>& argv, std::string* out = nullptr,

@@ -1,5 +1,6 @@
 // The player started with no display: what it prints where, and its status.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include "host/host_test_support.h"
 
@@ -64,6 +65,32 @@ TEST(NoDisplay, SdlVideoDriverVariableLetsItPlayHeadless) {
                                    {{"SDL_VIDEODRIVER", "dummy"}});
   EXPECT_EQ(run.status, std::optional<int>(1));
   EXPECT_EQ(run.out + run.err, "Framehead magic\n");
+}
+
+TEST(NoDisplay, QuitSignalsEndItAndDeadlyOnesKillItWithTheSignal) {
+  // SIGQUIT quits as SIGTERM does: no core, status 131. A deadly signal, once
+  // the terminal would be given back, ends the process with the signal
+  // itself, so the status (and a core dump, where they are kept) stays true.
+  struct Case {
+    int signal;
+    int killed_by;
+  };
+  for (const Case c : {Case{SIGQUIT, 0}, Case{SIGSEGV, SIGSEGV}, Case{SIGBUS, SIGBUS},
+                       Case{SIGFPE, SIGFPE}, Case{SIGILL, SIGILL}, Case{SIGABRT, SIGABRT}}) {
+    TempDir dir;
+    Child::Options options;
+    options.argv = {PALOMIRE_PLAYER_BIN, dir.Write("a.fli", QuadrantAnimation(200))};
+    options.unset_env = {"DISPLAY", "WAYLAND_DISPLAY"};
+    options.set_env = {{"SDL_VIDEODRIVER", "dummy"}};
+    Child child(options);
+    // SIGWINCH is the player's own, caught after the deadly signals (a
+    // sanitizer catches some of those from the start).
+    ASSERT_TRUE(WaitUntil([&] { return Catches(child.pid(), PALOMIRE_PLAYER_BIN, SIGWINCH); }))
+        << c.signal;
+    kill(child.pid(), c.signal);
+    EXPECT_EQ(child.Wait(), std::optional<int>(128 + c.signal));
+    EXPECT_EQ(child.killed_by(), c.killed_by) << c.signal;
+  }
 }
 
 }  // namespace

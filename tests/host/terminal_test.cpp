@@ -1,5 +1,6 @@
-// The player in a real terminal (a tmux pane) without a display: the
-// picture drawn there, and the terminal given back exactly on every way out.
+// The player in a real terminal (a tmux pane): the picture drawn there, the
+// terminal given back exactly on every way out, crashes included, and what
+// the player prints standing below the terminal's old output.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -9,26 +10,42 @@
 
 #include "host/host_test_support.h"
 #include "host/tmux_pane.h"
+#include "host/x_display.h"
 
 namespace palomire::testing {
 namespace {
 
 constexpr const char* kUpperHalfBlock = "\u2580";
 
-// The pane's script: the player between two `stty -g`, its pid, status and
-// (when asked) the next byte read from the terminal, each in a file.
-std::string Script(const TempDir& dir, const std::string& file, bool truecolor, bool read_key,
-                   const std::string& display = "") {
+// A line that stands on the terminal before the player runs: it must still
+// be there, above what the player prints, after every way out.
+constexpr const char* kBefore = "typed before palomire";
+
+struct PaneRun {
+  std::string program = PALOMIRE_PLAYER_BIN;
+  std::vector<std::string> args;
+  bool truecolor = true;
+  bool read_key = false;  // read the next byte from the terminal after the player
+  std::string display;    // DISPLAY for the player; none when empty
+};
+
+// The pane's script: a line of output, then the player (or another program)
+// between two `stty -g`, its pid, status and (when asked) the next byte read
+// from the terminal, each in a file.
+std::string Script(const TempDir& dir, const PaneRun& run) {
   std::ostringstream s;
   s << "unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER\n"
-    << (display.empty() ? "" : "export DISPLAY=" + display + "\n")
-    << (truecolor ? "export COLORTERM=truecolor\n" : "unset COLORTERM\n") << "cd " << dir.path()
+    << (run.display.empty() ? "" : "export DISPLAY=" + run.display + "\n")
+    << (run.truecolor ? "export COLORTERM=truecolor\n" : "unset COLORTERM\n") << "cd " << dir.path()
     << "\n"
+    << "echo '" << kBefore << "'\n"
     << "stty -g > before\n"
-    << "( echo $BASHPID > pid; exec '" << PALOMIRE_PLAYER_BIN << "' '" << file << "' )\n"
+    << "( echo $BASHPID > pid; exec '" << run.program << "'";
+  for (const std::string& arg : run.args) s << " '" << arg << "'";
+  s << " )\n"
     << "echo $? > status.part\n"
     << "stty -g > after\n"
-    << (read_key ? "read -r -n1 -t 5 k; printf '%s' \"$k\" > key\n" : "")
+    << (run.read_key ? "read -r -n1 -t 5 k; printf '%s' \"$k\" > key\n" : "")
     << "mv status.part status\n"
     << "exec sleep 600\n";
   return s.str();
@@ -38,8 +55,16 @@ class TerminalTest : public ::testing::Test {
  protected:
   void Start(const std::vector<uint8_t>& animation, bool truecolor = true, bool read_key = false,
              const std::string& display = "") {
-    const std::string file = dir_.Write("anim.fli", animation);
-    pane_.emplace(dir_, Script(dir_, file, truecolor, read_key, display));
+    PaneRun run;
+    run.args = {dir_.Write("anim.fli", animation)};
+    run.truecolor = truecolor;
+    run.read_key = read_key;
+    run.display = display;
+    StartPlayer(run);
+  }
+
+  void StartPlayer(const PaneRun& run) {
+    pane_.emplace(dir_, Script(dir_, run));
     ASSERT_TRUE(pane_->ok()) << "tmux did not start";
   }
 
@@ -67,6 +92,16 @@ class TerminalTest : public ::testing::Test {
     EXPECT_EQ(ReadFile(dir_.File("after")), ReadFile(dir_.File("before")));
     EXPECT_EQ(pane_->Format("#{alternate_on}"), "0");
     EXPECT_EQ(pane_->Format("#{cursor_flag}"), "1");
+    EXPECT_NE(pane_->Capture().find(kBefore), std::string::npos) << "the terminal was cleared:\n"
+                                                                 << pane_->Capture();
+  }
+
+  // `text` stands on the terminal below what was there before the player.
+  void ExpectAfterTheOldOutput(const std::string& text) {
+    const std::string screen = pane_->Capture();
+    const size_t before = screen.find(kBefore);
+    ASSERT_NE(before, std::string::npos) << "the terminal was cleared:\n" << screen;
+    EXPECT_NE(screen.find(text, before), std::string::npos) << screen;
   }
 
   // Lines of the pane that hold picture cells, first and last.
@@ -86,58 +121,146 @@ class TerminalTest : public ::testing::Test {
   std::optional<TmuxPane> pane_;
 };
 
-enum class Action { kKey, kCtrlC, kSigterm, kSighup };
+// A way out: keys typed in the pane, or a signal sent to the player.
 struct WayOut {
   const char* name;
-  Action action;
+  const char* keys;  // tmux key names; nullptr: send `signal`
+  int signal;
   int status;
 };
+
+void PrintTo(const WayOut& way, std::ostream* out) {
+  *out << way.name;
+}
 
 class TerminalWayOut : public TerminalTest, public ::testing::WithParamInterface<WayOut> {};
 
 TEST_P(TerminalWayOut, DrawsThePictureAndGivesTheTerminalBack) {
   const WayOut way = GetParam();
-  Start(QuadrantAnimation(200), true, way.action == Action::kKey);
+  const bool key = way.keys != nullptr && std::string(way.keys) == "x";
+  Start(QuadrantAnimation(200), true, key);
   ASSERT_TRUE(Playing()) << pane_->Capture();
   EXPECT_EQ(pane_->Format("#{cursor_flag}"), "0");
-  switch (way.action) {
-    case Action::kKey:
-      pane_->SendKeys("x");
-      break;
-    case Action::kCtrlC:
-      pane_->SendKeys("C-c");
-      break;
-    case Action::kSigterm:
-      kill(PlayerPid(), SIGTERM);
-      break;
-    case Action::kSighup:
-      kill(PlayerPid(), SIGHUP);
-      break;
+  if (way.keys != nullptr) {
+    pane_->SendKeys(way.keys);
+  } else {
+    kill(PlayerPid(), way.signal);
   }
   EXPECT_EQ(Status(), std::optional<int>(way.status));
   ExpectTerminalGivenBack();
   // The key that stopped playback was left for the next program.
-  if (way.action == Action::kKey) {
+  if (key) {
     EXPECT_EQ(ReadFile(dir_.File("key")), "x");
   }
 }
 
+// Quit signals end playback (status 128 + the signal); deadly ones, sent from
+// outside as a crash would raise them, kill the process with the signal
+// itself once the terminal is given back.
 INSTANTIATE_TEST_SUITE_P(Ways, TerminalWayOut,
-                         ::testing::Values(WayOut{"Key", Action::kKey, 0},
-                                           WayOut{"CtrlC", Action::kCtrlC, 130},
-                                           WayOut{"Sigterm", Action::kSigterm, 143},
-                                           WayOut{"Sighup", Action::kSighup, 129}),
+                         ::testing::Values(WayOut{"Key", "x", 0, 0}, WayOut{"CtrlC", "C-c", 0, 130},
+                                           WayOut{"CtrlBackslash", "C-\\", 0, 131},
+                                           WayOut{"Sigterm", nullptr, SIGTERM, 143},
+                                           WayOut{"Sighup", nullptr, SIGHUP, 129},
+                                           WayOut{"Sigsegv", nullptr, SIGSEGV, 128 + SIGSEGV},
+                                           WayOut{"Sigbus", nullptr, SIGBUS, 128 + SIGBUS},
+                                           WayOut{"Sigfpe", nullptr, SIGFPE, 128 + SIGFPE},
+                                           WayOut{"Sigill", nullptr, SIGILL, 128 + SIGILL},
+                                           WayOut{"Sigabrt", nullptr, SIGABRT, 128 + SIGABRT}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(TerminalTest, FatalErrorLineStandsOnTheClearedMainScreen) {
-  Start(QuadrantAnimation(200, /*bad_second_frame=*/true));
-  EXPECT_EQ(Status(), std::optional<int>(1));
-  ExpectTerminalGivenBack();
-  std::istringstream screen(pane_->Capture());
-  std::string first_line;
-  std::getline(screen, first_line);
-  EXPECT_EQ(first_line, "Framehead magic");
+// What the program prints when it is done follows the terminal's old
+// output, as any command's does: the modelled text screen is cleared, the
+// user's terminal is not.
+struct Message {
+  const char* name;
+  enum Where { kNoArguments, kMissingFile, kTerminal, kWindow } where;
+  const char* line;  // the last line printed
+  int status;
+};
+
+void PrintTo(const Message& message, std::ostream* out) {
+  *out << message.name;
 }
+
+class TerminalMessage : public TerminalTest, public ::testing::WithParamInterface<Message> {};
+
+TEST_P(TerminalMessage, FollowsWhatStoodOnTheTerminal) {
+  const Message message = GetParam();
+  PaneRun run;
+  std::optional<VirtualDisplay> display;
+  switch (message.where) {
+    case Message::kNoArguments:
+      break;
+    case Message::kMissingFile:
+      run.args = {dir_.File("missing.fli")};
+      break;
+    case Message::kTerminal:
+      run.args = {dir_.Write("anim.fli", QuadrantAnimation(200, /*bad_second_frame=*/true))};
+      break;
+    case Message::kWindow:
+      display.emplace();
+      ASSERT_TRUE(display->ok()) << "Xvfb did not start";
+      run.display = display->name();
+      // 1.4 s on the first frame: long enough to see that a window shows it.
+      run.args = {dir_.Write("anim.fli", QuadrantAnimation(200, /*bad_second_frame=*/true)), "100"};
+      break;
+  }
+  StartPlayer(run);
+  if (display) {
+    EXPECT_NE(display->FindWindow("anim.fli"), 0u) << "it played in no window";
+  }
+  EXPECT_EQ(Status(), std::optional<int>(message.status));
+  ExpectTerminalGivenBack();
+  ExpectAfterTheOldOutput("\n" + std::string(message.line) + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Exits, TerminalMessage,
+    ::testing::Values(Message{"UsageScreen", Message::kNoArguments,
+                              "Usage: PALOMIRE <filename> [speed (0-256)]", 0},
+                      Message{"MissingFile", Message::kMissingFile, "File not found", 1},
+                      Message{"BadFrameInTheTerminal", Message::kTerminal, "Framehead magic", 1},
+                      Message{"BadFrameInAWindow", Message::kWindow, "Framehead magic", 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A real fault, or an exception that escapes a thread, in a program that
+// took the terminal as the player does: the terminal is given back before the
+// process dies of the signal, and std::terminate's message stands on the
+// user's screen.
+struct Crash {
+  const char* how;
+  int signal;
+  const char* message;
+};
+
+void PrintTo(const Crash& crash, std::ostream* out) {
+  *out << crash.how;
+}
+
+class TerminalCrash : public TerminalTest, public ::testing::WithParamInterface<Crash> {};
+
+TEST_P(TerminalCrash, GivesTheTerminalBackBeforeItDies) {
+  const Crash crash = GetParam();
+  PaneRun run;
+  run.program = PALOMIRE_CRASH_PROBE_BIN;
+  run.args = {crash.how};
+  StartPlayer(run);
+  EXPECT_EQ(Status(), std::optional<int>(128 + crash.signal));
+  ExpectTerminalGivenBack();
+  if (*crash.message != '\0') ExpectAfterTheOldOutput(crash.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Probe, TerminalCrash,
+                         ::testing::Values(Crash{"segv", SIGSEGV, ""}, Crash{"abort", SIGABRT, ""},
+                                           Crash{"throw", SIGABRT, "thrown on the host thread"},
+                                           Crash{"throw-in-thread", SIGABRT,
+                                                 "thrown on another thread"}),
+                         [](const auto& info) {
+                           std::string name = info.param.how;
+                           std::erase(name, '-');
+                           return name;
+                         });
 
 TEST_F(TerminalTest, Uses256ColoursUnlessTheTerminalSaysTruecolor) {
   Start(QuadrantAnimation(200), /*truecolor=*/false);
@@ -175,6 +298,7 @@ TEST_F(TerminalTest, CtrlZGivesTheTerminalBackAndFgRedraws) {
   std::ostringstream script;
   script << "set -m\nunset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER\nexport COLORTERM=truecolor\n"
          << "cd " << dir_.path() << "\n"
+         << "echo '" << kBefore << "'\n"
          << "stty -g > before\n"
          << "( echo $BASHPID > pid; exec '" << PALOMIRE_PLAYER_BIN << "' '" << file << "' )\n"
          << "stty -g > stopped\n"

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "encode/flic_builder.h"
+
+// Pictures, hand-written delta data and files for the cross-check.
+namespace palomire::crosscheck {
+
+using Bytes = std::vector<uint8_t>;
+
+// 320 x height pictures.
+Bytes GradientPicture(int height);
+Bytes NoisePicture(int height, uint32_t seed);
+// Frame `frame` (from 1) of an animation whose pictures change only where a
+// delta must pass over most of a line: a block at the right edge moving down,
+// and on a few lines lone pixels at x 255, 256, 300 and 319, and at both ends
+// of a line. `first_line` is where the band starts (200 or more: FrameBuffer2).
+Bytes RightEdgePicture(int height, int frame, int first_line);
+
+// A palette of 8-bit components; `rotation` turns entries 240-255 round.
+std::array<uint8_t, 768> SmoothPalette(int rotation);
+
+// DELTA_FLI data written packet by packet. A skip past 255 pixels is written
+// as real files do: packets of skip 255 and size 0, then the packet's own skip.
+class ByteDeltaData {
+ public:
+  ByteDeltaData(uint16_t first_line, uint16_t line_count);
+  ByteDeltaData& Line();  // the next line's entry; an empty one unless packets follow
+  ByteDeltaData& Skip(size_t pixels);
+  ByteDeltaData& Copy(const Bytes& pixels);
+  ByteDeltaData& Fill(size_t count, uint8_t value);
+  Bytes Done() const { return data_; }
+
+ private:
+  void StartPacket();
+  Bytes data_;
+  size_t packet_count_at_ = 0;
+  size_t skip_ = 0;
+};
+
+// DELTA_FLC data written word by word. A skip past 255 pixels in a line is
+// written as packets of skip 255 and count 0, then the packet's own skip.
+class WordDeltaData {
+ public:
+  WordDeltaData();
+  WordDeltaData& SkipLines(uint16_t lines);  // one line-skip word, 1 to 16384
+  WordDeltaData& LastPixel(uint8_t value);   // pixel 319 of the current line
+  WordDeltaData& Line();                     // the next packet line
+  WordDeltaData& Skip(size_t pixels);
+  WordDeltaData& Copy(const Bytes& pixels);  // an even number of pixels
+  WordDeltaData& Fill(size_t pairs, uint8_t first, uint8_t second);
+  Bytes Done() const { return data_; }
+
+ private:
+  void StartPacket();
+  Bytes data_;
+  size_t packet_count_at_ = 0;
+  size_t skip_ = 0;
+};
+
+// A palette chunk's data: one packet per (skip, values) pair, values as stored.
+Bytes ColorData(const std::vector<std::pair<uint8_t, Bytes>>& packets);
+
+// A file whose first frame sets a palette and a gradient picture with
+// BYTE_RUN, with room for frames of a test's own; Finish adds the ring frame
+// (frame 1's chunks again) and counts the frames before it.
+class HandBuiltFile {
+ public:
+  HandBuiltFile(uint16_t magic, int height);
+  FlicBuilder& builder() { return builder_; }
+  RawFrame& AddFrame(uint16_t type = flic::kFrameTypeFrame) { return builder_.AddFrame(type); }
+  Bytes Finish();
+
+ private:
+  FlicBuilder builder_;
+  RawFrame first_;
+};
+
+}  // namespace palomire::crosscheck

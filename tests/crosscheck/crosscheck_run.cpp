@@ -1,0 +1,35 @@
+#include "crosscheck_run.h"
+
+#include <cctype>
+#include <cstdlib>
+
+#include "support/temp_dir.h"
+
+namespace palomire::crosscheck {
+
+std::string TestName(const std::string& file_name) {
+  std::string name = file_name;
+  for (char& c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return name;
+}
+
+int FileHeight(const std::vector<uint8_t>& file) {
+  return file.size() >= 12 ? file[10] | file[11] << 8 : 200;
+}
+
+BothRuns DecodeBoth(const std::vector<uint8_t>& file, const std::string& name) {
+  const testing::TempDir dir;
+  const std::string path = dir.Write(name, file);
+  BothRuns runs;
+  runs.ffmpeg = DecodeWithFfmpeg(path, FileHeight(file));
+  runs.ours = PlayWithRecorder(path);
+  if (const char* frames_dir = std::getenv("PALOMIRE_CROSSCHECK_FRAMES")) {
+    WriteFramePngs(runs.ours.frames, frames_dir, name + "-ours");
+    WriteFramePngs(runs.ffmpeg.frames, frames_dir, name + "-ffmpeg");
+  }
+  return runs;
+}
+
+}  // namespace palomire::crosscheck
