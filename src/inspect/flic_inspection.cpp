@@ -28,6 +28,10 @@ std::string Hex(uint16_t value) {
   return out;
 }
 
+std::string ByteCount(uint64_t count) {
+  return std::to_string(count) + (count == 1 ? " byte" : " bytes");
+}
+
 // The picture and palette as the decoders leave them.
 struct Picture {
   std::array<uint8_t, 2 * kFrameBufferBytes> pixels{};
@@ -122,7 +126,7 @@ class Walk {
       const uint64_t left = at < file_.size() ? file_.size() - at : 0;
       Add(FindingKind::kRingFrameMissing, at, index, 0,
           left == 0 ? "no ring frame: the file ends after the last frame"
-                    : "no ring frame: " + std::to_string(left) + " bytes follow the last frame");
+                    : "no ring frame: " + ByteCount(left) + " follow the last frame");
       return false;
     }
     if (!Has(at, FrameheadRecord::kBytes)) {
@@ -174,16 +178,16 @@ class Walk {
     const uint64_t rest = PaddedFrameRest(at, frame.size, position, file_.size());
     if (rest > 0) {
       Add(FindingKind::kFramePadded, position, index, 0,
-          "the chunks of " + where + " end " + std::to_string(rest) +
-              " bytes before its frame size: the player passes over them");
+          "the chunks of " + where + " end " + ByteCount(rest) +
+              " before its frame size: the player passes over them");
     } else if (position < frame_end) {
       Add(FindingKind::kFrameSizePastEnd, at, index, 0,
           "the frame size " + std::to_string(frame.size) +
               " reaches past the end of the file: the next frame is read where the chunks end");
     } else if (position > frame_end) {
       Add(FindingKind::kFrameOverrun, frame_end, index, 0,
-          "the chunks of " + where + " run " + std::to_string(position - frame_end) +
-              " bytes past its frame size");
+          "the chunks of " + where + " run " + ByteCount(position - frame_end) +
+              " past its frame size");
     }
     at = position + rest;
     return true;
@@ -247,7 +251,7 @@ class Walk {
     }
     if (!Has(data_at, chunk.consumed)) {
       Add(FindingKind::kFileEndsEarly, position, index, j,
-          "the file ends " + std::to_string(file_.size() - data_at) + " bytes into the " +
+          "the file ends " + ByteCount(file_.size() - data_at) + " into the " +
               std::to_string(chunk.consumed) + " bytes that " + name + " reads");
       return false;
     }
@@ -304,8 +308,8 @@ class Walk {
     if (chunk.step == DataStep::kStoppedBefore) {
       Add(FindingKind::kDecoderStoppedBefore, chunk.offset, index, j,
           name + ": the decoder stopped at byte " + std::to_string(stopped) + " of its " +
-              std::to_string(length) + " data bytes, " + std::to_string(length - stopped) +
-              " bytes before their end");
+              std::to_string(length) + " data bytes, " + ByteCount(length - stopped) +
+              " before their end");
     } else if (chunk.step == DataStep::kRanPast) {
       Add(FindingKind::kDecoderRanPast, chunk.offset, index, j,
           name + ": a packet runs past the end of its " + std::to_string(length) +
