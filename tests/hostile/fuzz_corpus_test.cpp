@@ -149,5 +149,34 @@ TEST(FuzzCorpus, PlayerInputsAreInspectedToTheirEnd) {
               clean, with_findings, decoded, out_of_step);
 }
 
+// Where the player refuses a file, the inspector, reading by the same rules,
+// names the record it refuses (or says the file ended, where the player reads
+// zeros past the end).
+TEST(FuzzCorpus, TheInspectorFindsWhatThePlayerRefuses) {
+  const std::pair<const char*, FindingKind> refusals[] = {
+      {"FLIHead magic", FindingKind::kBadMagic},
+      {"Unsupported resolution", FindingKind::kUnsupportedPicture},
+      {"Framehead magic", FindingKind::kBadFrameType},
+      {"Wrong type", FindingKind::kUnknownChunkType},
+  };
+  size_t refused = 0;
+  for (const auto& [name, bytes] : InputsOf("player")) {
+    SCOPED_TRACE(name);
+    const fuzz::PlayOutcome out = PlayBytes(bytes);
+    if (!IsRefusal(out.error_line)) continue;
+    ++refused;
+    const Inspection inspection = InspectFlic(bytes);
+    for (const auto& [message, kind] : refusals) {
+      if (out.error_line != message) continue;
+      bool found = false;
+      for (const Finding& f : inspection.findings) {
+        found |= f.kind == kind || f.kind == FindingKind::kFileEndsEarly;
+      }
+      EXPECT_TRUE(found) << message;
+    }
+  }
+  EXPECT_GT(refused, 0u);
+}
+
 }  // namespace
 }  // namespace palomire::testing
