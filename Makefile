@@ -114,6 +114,7 @@ bench-all: bench-build
 	bench/throughput.sh $(BENCH_BUILD)
 	bench/timing.sh $(BENCH_BUILD)
 	bench/memory.sh $(BENCH_BUILD)
+	bench/make_memory.sh $(BENCH_BUILD)
 	$(BENCH_BUILD)/bench/palomire-startup samples/demo.fli
 	$(BENCH_BUILD)/bench/palomire-startup samples/tall.flc
 

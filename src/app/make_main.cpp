@@ -1,19 +1,18 @@
-// palomire-make: 8-bit indexed PNG frames to an FLI or FLC animation.
-
-#include <sys/stat.h>
-#include <unistd.h>
+// palomire-make: indexed PNG frames to an FLI or FLC animation.
 
 #include <cctype>
-#include <cerrno>
+#include <charconv>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "app/atomic_file.h"
+#include "app/command_help.h"
 #include "encode/flic_encoder.h"
+#include "encode/flic_writer.h"
 #include "png/png_io.h"
 
 namespace palomire {
@@ -21,57 +20,52 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: palomire-make OUT.fli|OUT.flc FRAME1.png [FRAME2.png ...] [--speed MS]";
+constexpr CommandText kCommand = {
+    "palomire-make",
+    "usage: palomire-make OUT.fli|OUT.flc FRAME1.png [FRAME2.png ...] [--speed MS]\n"
+    "       palomire-make --help | --version\n"
+    "\n"
+    "Writes the frames, in order, as a FLIC animation: an FLI (OUT.fli, 320x200,\n"
+    "palette kept in 6 bits) or an FLC (OUT.flc, 320x200 or 320x400). The frames are\n"
+    "indexed PNGs of 1, 2, 4 or 8 bits per pixel, all of one size.\n"
+    "\n"
+    "  --speed MS  the file's speed: the delay after every chunk, in milliseconds,\n"
+    "              decimal or hexadecimal after '$' (default 70); an FLI keeps it in\n"
+    "              1/70 s, at least 1 for any speed above 0, up to 936221 ms\n"
+    "  --          every later word is a file name\n"
+    "  --help      print this help and exit\n"
+    "  --version   print the version and exit\n"
+    "\n"
+    "Exit status: 0 written, 1 a frame or the output failed, 2 bad command line.\n"
+    "See palomire-make(1).\n",
+};
 constexpr int kDefaultSpeedMs = 70;
+constexpr size_t kMaxFrames = 0xFFFF;
 
 struct MakeOptions {
   std::string out;
+  FlicKind kind = FlicKind::kFlc;
   std::vector<std::string> frames;
   int speed_ms = kDefaultSpeedMs;
 };
 
-// Thrown for bad input: one line, status 1.
-struct MakeError : std::runtime_error {
-  using std::runtime_error::runtime_error;
+// A command line that does not fit: one line, status 2: the usage line when
+// the message is empty, otherwise the message.
+struct UsageError : std::runtime_error {
+  explicit UsageError(const std::string& message = "") : std::runtime_error(message) {}
 };
 
-std::optional<int> ParseSpeed(const std::string& text) {
-  if (text.empty() || text.size() > 9) return std::nullopt;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-  }
-  return std::stoi(text);
-}
-
-// The options, or nullopt when the command line does not fit the usage.
-std::optional<MakeOptions> ParseOptions(int argc, char** argv) {
-  MakeOptions options;
-  std::vector<std::string> words;
-  bool options_end = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string word = argv[i];
-    if (options_end || word.rfind("--", 0) != 0) {
-      words.push_back(word);
-    } else if (word == "--") {
-      options_end = true;
-    } else if (word == "--speed" || word.rfind("--speed=", 0) == 0) {
-      std::string value;
-      if (word == "--speed") {
-        if (i + 1 >= argc) return std::nullopt;
-        value = argv[++i];
-      } else {
-        value = word.substr(8);
-      }
-      const std::optional<int> speed = ParseSpeed(value);
-      if (!speed) return std::nullopt;
-      options.speed_ms = *speed;
-    } else {
-      return std::nullopt;
-    }
-  }
-  if (words.empty()) return std::nullopt;
-  options.out = words[0];
-  options.frames.assign(words.begin() + 1, words.end());
-  return options;
+// Milliseconds, decimal or hexadecimal after "$" as the player takes them;
+// nullopt for anything else, a sign included.
+std::optional<long long> ParseSpeed(std::string_view text) {
+  const bool hex = !text.empty() && text[0] == '$';
+  if (hex) text.remove_prefix(1);
+  if (text.empty() || text.size() > 12) return std::nullopt;
+  long long value = 0;
+  const auto [end, error] =
+      std::from_chars(text.data(), text.data() + text.size(), value, hex ? 16 : 10);
+  if (error != std::errc() || end != text.data() + text.size() || value < 0) return std::nullopt;
+  return value;
 }
 
 FlicKind KindOf(const std::string& out) {
@@ -83,74 +77,118 @@ FlicKind KindOf(const std::string& out) {
   for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
   if (extension == ".fli") return FlicKind::kFli;
   if (extension == ".flc") return FlicKind::kFlc;
-  throw MakeError(out + ": unknown kind of output (the name must end in .fli or .flc)");
+  throw UsageError(out + ": unknown kind of output (the name must end in .fli or .flc)");
+}
+
+MakeOptions ParseOptions(int argc, char** argv) {
+  MakeOptions options;
+  std::vector<std::string> words;
+  std::optional<std::string> speed_text;
+  bool options_end = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string word = argv[i];
+    if (options_end || word.rfind("--", 0) != 0) {
+      words.push_back(word);
+    } else if (word == "--") {
+      options_end = true;
+    } else if (word == "--speed") {
+      if (i + 1 >= argc) throw UsageError();
+      speed_text = argv[++i];
+    } else if (word.rfind("--speed=", 0) == 0) {
+      speed_text = word.substr(8);
+    } else {
+      throw UsageError();
+    }
+  }
+  if (words.empty()) throw UsageError();
+  options.out = words[0];
+  options.kind = KindOf(options.out);
+  options.frames.assign(words.begin() + 1, words.end());
+  if (options.frames.empty()) throw UsageError("no frames given");
+  if (options.frames.size() > kMaxFrames) {
+    throw UsageError(std::to_string(options.frames.size()) +
+                     " frames, more than the 65535 a FLIC file holds");
+  }
+  if (speed_text) {
+    const std::optional<long long> speed = ParseSpeed(*speed_text);
+    if (!speed) {
+      throw UsageError("--speed " + *speed_text +
+                       ": not a number of milliseconds (decimal, or hexadecimal after $)");
+    }
+    const int max = MaxSpeedMs(options.kind);
+    if (*speed > max) {
+      throw UsageError("--speed " + *speed_text + ": past the " + std::to_string(max) + " ms " +
+                       (options.kind == FlicKind::kFli ? "an FLI" : "an FLC") + " header holds");
+    }
+    options.speed_ms = int(*speed);
+  }
+  return options;
 }
 
 std::string SizeText(int width, int height) {
   return std::to_string(width) + "x" + std::to_string(height);
 }
 
-std::vector<IndexedFrame> ReadFrames(const MakeOptions& options, FlicKind kind) {
-  if (options.frames.empty()) throw MakeError("no frames given");
-  std::vector<IndexedFrame> frames;
-  for (const std::string& path : options.frames) {
-    std::string error;
-    std::optional<IndexedImage> image = ReadIndexedPng(path, &error);
-    if (!image) throw MakeError(error);
-    const std::string size = SizeText(image->width, image->height);
-    if (image->width != 320 || (image->height != 200 && image->height != 400)) {
-      throw MakeError(path + ": " + size + ", not 320x200 or 320x400");
+// Reads one frame, its size judged from the PNG's header before any pixel is
+// decoded: 320x200 or 320x400, 200 lines in an FLI, the height of frame 1.
+IndexedFrame ReadFrame(const std::string& path, FlicKind kind, std::optional<int> first_height) {
+  const PngSizeCheck check_size = [&](int width, int height) -> std::string {
+    const std::string size = SizeText(width, height);
+    if (width != 320 || (height != 200 && height != 400)) {
+      return size + ", not 320x200 or 320x400";
     }
-    if (kind == FlicKind::kFli && image->height != 200) {
-      throw MakeError(path + ": " + size + ", but an FLI file holds 320x200 only (use .flc)");
+    if (kind == FlicKind::kFli && height != 200) {
+      return size + ", but an FLI file holds 320x200 only (use .flc)";
     }
-    if (!frames.empty() && image->height != frames[0].height) {
-      throw MakeError(path + ": " + size + ", but the first frame is " +
-                      SizeText(320, frames[0].height));
+    if (first_height && height != *first_height) {
+      return size + ", but the first frame is " + SizeText(320, *first_height);
     }
-    frames.push_back({image->height, std::move(image->pixels), image->palette});
-  }
-  return frames;
+    return "";
+  };
+  std::string error;
+  std::optional<IndexedImage> image = ReadIndexedPng(path, &error, check_size);
+  if (!image) throw std::runtime_error(error);
+  return {image->height, std::move(image->pixels), image->palette};
 }
 
-// Writes the file under a temporary name in the same directory and renames it,
-// so a failure never leaves a partial file at `path`.
-void WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::string temp = path + ".XXXXXX";
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) throw MakeError(path + ": " + std::strerror(errno));
-  std::string failure;
-  size_t done = 0;
-  while (done < bytes.size() && failure.empty()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno != EINTR) failure = std::strerror(errno);
-    if (n > 0) done += size_t(n);
+// Streams the file out as the frames are read, so only the writer's three
+// pictures and the frame being read are held, whatever the number of frames.
+void Make(const MakeOptions& options) {
+  FlicWriter writer(options.kind, options.speed_ms);
+  AtomicFile file(options.out);
+  file.Write(std::vector<uint8_t>(flic::kHeaderBytes));  // room for the header
+  std::optional<int> height;
+  for (const std::string& path : options.frames) {
+    IndexedFrame frame = ReadFrame(path, options.kind, height);
+    height = frame.height;
+    file.Write(writer.AddFrame(std::move(frame)));
   }
-  // mkstemp makes the file private; give it the permissions of a new file.
-  const mode_t mask = umask(0);
-  umask(mask);
-  if (failure.empty() && fchmod(fd, 0666 & ~mask) != 0) failure = std::strerror(errno);
-  if (close(fd) != 0 && failure.empty()) failure = std::strerror(errno);
-  if (failure.empty() && std::rename(temp.c_str(), path.c_str()) != 0) {
-    failure = std::strerror(errno);
-  }
-  if (!failure.empty()) {
-    std::remove(temp.c_str());
-    throw MakeError(path + ": " + failure);
-  }
+  file.Write(writer.Finish());
+  const std::array<uint8_t, flic::kHeaderBytes> header = writer.Header();
+  file.WriteAt(0, std::vector<uint8_t>(header.begin(), header.end()));
+  file.Commit();
 }
 
 int MakeMain(int argc, char** argv) {
-  const std::optional<MakeOptions> options = ParseOptions(argc, argv);
-  if (!options) {
-    std::fprintf(stderr, "%s\n", kUsage);
+  for (int i = 1; i < argc && std::string_view(argv[i]) != "--"; ++i) {
+    if (const std::optional<int> status = AnswerHelpOrVersion(argv[i], kCommand)) {
+      return *status;
+    }
+  }
+  MakeOptions options;
+  try {
+    options = ParseOptions(argc, argv);
+  } catch (const UsageError& e) {
+    if (*e.what() == '\0') {
+      std::fprintf(stderr, "%s\n", kUsage);
+    } else {
+      std::fprintf(stderr, "palomire-make: %s\n", e.what());
+    }
     return 2;
   }
   try {
-    const FlicKind kind = KindOf(options->out);
-    const std::vector<IndexedFrame> frames = ReadFrames(*options, kind);
-    WriteFileAtomically(options->out, EncodeFlic(frames, kind, options->speed_ms));
-  } catch (const std::exception& e) {  // MakeError, or the encoder refusing its input
+    Make(options);
+  } catch (const std::exception& e) {  // a frame, the output, or the writer refusing a frame
     std::fprintf(stderr, "palomire-make: %s\n", e.what());
     return 1;
   }

@@ -51,11 +51,12 @@ void EncodeLine(const Line& line, std::vector<uint8_t>& out) {
   unsigned packets = 0;
   size_t x = 0;  // where the decoder stands
   for (size_t at = line.FirstChange(0); at < kWidth; at = line.FirstChange(x)) {
-    // A skip byte reaches 255 pixels: pass over farther ones with a one-pixel
-    // copy of the unchanged pixel there.
+    // A skip byte reaches 255 pixels. Farther ones take packets of skip 255
+    // and size 0, which write nothing and carry no data byte, as the format's
+    // own writers pass long skips.
     while (at - x > kMaxSkip) {
-      out.insert(out.end(), {uint8_t(kMaxSkip), 1, line.new_row[x + kMaxSkip]});
-      x += kMaxSkip + 1;
+      out.insert(out.end(), {uint8_t(kMaxSkip), 0});
+      x += kMaxSkip;
       ++packets;
     }
     out.push_back(uint8_t(at - x));
@@ -73,8 +74,8 @@ void EncodeLine(const Line& line, std::vector<uint8_t>& out) {
     }
     ++packets;
   }
-  // Every packet but the one skip helper ends at a changed pixel followed by a
-  // gap, a fill or a full copy: well under 256 packets in 320 pixels.
+  // Every packet but the one long-skip packet ends at a changed pixel followed
+  // by a gap, a fill or a full copy: well under 256 packets in 320 pixels.
   out[count_at] = uint8_t(packets);
 }
 

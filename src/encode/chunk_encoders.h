@@ -25,13 +25,17 @@ std::vector<uint8_t> EncodeColorData(const std::array<uint8_t, 768>& values,
                                      const std::array<uint8_t, 768>* previous);
 
 // DELTA_FLI turning `previous` into `next` (same size): the lines from the first
-// to the last changed one. Empty when nothing changed.
+// to the last changed one; every packet starts at a changed pixel, and a skip
+// past 255 pixels starts with a packet of skip 255 and size 0 (two bytes, no
+// data byte). Empty when nothing changed.
 std::vector<uint8_t> EncodeByteDelta(std::span<const uint8_t> previous,
                                      std::span<const uint8_t> next);
 
 // DELTA_FLC turning `previous` into `next` (same size): line-skip words for
-// unchanged lines, packets of pixel pairs at even positions. Never writes a
-// packet whose count byte is 0. Empty when nothing changed.
+// unchanged lines, packets of pixel pairs at even positions, each starting at a
+// changed pair, except that a skip past 254 pixels starts with a packet of skip
+// 254 copying the unchanged pair there. Never writes a packet whose count byte
+// is 0. Empty when nothing changed.
 std::vector<uint8_t> EncodeWordDelta(std::span<const uint8_t> previous,
                                      std::span<const uint8_t> next);
 

@@ -38,6 +38,13 @@ size_t FrameBytes(const RawFrame& frame) {
   return bytes;
 }
 
+std::vector<uint8_t> FrameRecord(const RawFrame& frame) {
+  std::vector<uint8_t> out;
+  out.reserve(FrameBytes(frame));
+  AppendFrame(frame, out);
+  return out;
+}
+
 FlicBuilder::FlicBuilder(uint16_t magic, uint16_t height) {
   flic::StoreU16(&header_[flic::kHeaderMagic], magic);
   flic::StoreU16(&header_[flic::kHeaderWidth], flic::kWidth);

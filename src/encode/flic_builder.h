@@ -41,6 +41,9 @@ struct RawFrame {
 size_t ChunkBytes(const RawChunk& chunk);
 size_t FrameBytes(const RawFrame& frame);
 
+// One frame record as Build writes it.
+std::vector<uint8_t> FrameRecord(const RawFrame& frame);
+
 class FlicBuilder {
  public:
   // Header defaults: the magic, width 320, the height, depth 8, flags 3. The

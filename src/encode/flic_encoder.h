@@ -21,18 +21,23 @@ enum class FlicKind {
   kFlc,  // magic AF12h, 320x200 or 320x400, COLOR_256, DELTA_FLC, speed in ms
 };
 
+// The longest speed, in milliseconds, that each kind's header holds: an FLI's
+// 16-bit count of 1/70 s (936221 ms rounds to 65535), an FLC's speed as the
+// player reads it, a signed 32-bit number.
+int MaxSpeedMs(FlicKind kind);
+
 // The header speed of an FLI: milliseconds as ticks of 1/70 s, rounded to the
-// nearest (70 ms -> 5), at most 65535.
+// nearest (70 ms -> 5), and at least 1 for any speed above 0, so that a short
+// delay never turns into none. Throws std::out_of_range for a speed below 0 or
+// past MaxSpeedMs(FlicKind::kFli).
 uint16_t FliSpeedTicks(int speed_ms);
 
-// The file: header; frame 1 as a full palette and BYTE_RUN (FLI_COPY when that
-// is smaller); every later frame as a palette chunk when the palette changed
-// and a delta chunk when the picture changed (0 chunks when neither did); then
-// the ring frame, from the last frame back to frame 1, not counted in the
-// header. Chunks are padded to even sizes, the pad counted in the chunk size.
-// Throws std::invalid_argument for no frames, a height other than 200 or 400
-// (200 for FLI), frames of different heights, a pixel count that does not
-// match the height, or a negative speed.
+// The file, as FlicWriter writes it: header; frame 1 as a full palette and its
+// picture; every later frame as a palette chunk when the palette changed and a
+// picture chunk when the picture changed (0 chunks when neither did); then the
+// ring frame, from the last frame back to frame 1, not counted in the header.
+// Throws std::invalid_argument for no frames and for whatever FlicWriter
+// refuses.
 std::vector<uint8_t> EncodeFlic(std::span<const IndexedFrame> frames, FlicKind kind, int speed_ms);
 
 }  // namespace palomire

@@ -55,8 +55,8 @@ const char* ColourTypeName(int colour_type) {
 // The libpng part of reading; on a libpng error it returns false with the
 // message in `errors`. Everything it fills lives in the caller's frame, so
 // nothing here is left half-made by the jump.
-bool ReadPng(png_structp png, png_infop info, FILE* file, IndexedImage* image,
-             std::string* reason) {
+bool ReadPng(png_structp png, png_infop info, FILE* file, const PngSizeCheck& check_size,
+             IndexedImage* image, std::string* reason) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_init_io(png, file);
   png_set_user_limits(png, kMaxSide, kMaxSide);
@@ -69,9 +69,9 @@ bool ReadPng(png_structp png, png_infop info, FILE* file, IndexedImage* image,
     *reason = std::string("not an indexed PNG (") + ColourTypeName(colour_type) + ")";
     return true;
   }
-  if (bit_depth != 8) {
-    *reason = "not an 8-bit indexed PNG (" + std::to_string(bit_depth) + " bits per pixel)";
-    return true;
+  if (check_size) {
+    *reason = check_size(int(width), int(height));
+    if (!reason->empty()) return true;
   }
   png_colorp entries = nullptr;
   int entry_count = 0;
@@ -85,6 +85,7 @@ bool ReadPng(png_structp png, png_infop info, FILE* file, IndexedImage* image,
     image->palette[3 * i + 1] = entries[i].green;
     image->palette[3 * i + 2] = entries[i].blue;
   }
+  png_set_packing(png);  // 1, 2 and 4 bits per pixel: one index a byte
   const int passes = png_set_interlace_handling(png);
   png_read_update_info(png, info);
 
@@ -159,7 +160,8 @@ bool WritePngFile(const std::string& path, int width, int height, const uint8_t*
 
 }  // namespace
 
-std::optional<IndexedImage> ReadIndexedPng(const std::string& path, std::string* error) {
+std::optional<IndexedImage> ReadIndexedPng(const std::string& path, std::string* error,
+                                           const PngSizeCheck& check_size) {
   File file(std::fopen(path.c_str(), "rb"));
   if (!file) {
     SetError(error, path + ": " + std::strerror(errno));
@@ -176,7 +178,7 @@ std::optional<IndexedImage> ReadIndexedPng(const std::string& path, std::string*
   }
   IndexedImage image;
   std::string reason;
-  const bool read = ReadPng(png, info, file.get(), &image, &reason);
+  const bool read = ReadPng(png, info, file.get(), check_size, &image, &reason);
   png_destroy_read_struct(&png, &info, nullptr);
   if (!read) {
     SetError(error, path + ": not a readable PNG (" + errors.message + ")");

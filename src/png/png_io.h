@@ -2,11 +2,12 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-// 8-bit indexed PNG files: the frames palomire-record writes and palomire-make reads.
+// Indexed PNG files: the frames palomire-record writes and palomire-make reads.
 // RGBA PNG files: the icon.
 namespace palomire {
 
@@ -18,9 +19,15 @@ struct IndexedImage {
   int palette_entries = 0;             // entries the file's palette holds
 };
 
-// Reads an 8-bit indexed PNG. Any other kind of PNG, a broken or unreadable
-// file gives nullopt and a one-line reason in `error` (when not null).
-std::optional<IndexedImage> ReadIndexedPng(const std::string& path, std::string* error);
+// Judges a picture's size from the file's header, before any pixel is read:
+// a reason to refuse it, or an empty string to read on.
+using PngSizeCheck = std::function<std::string(int width, int height)>;
+
+// Reads an indexed PNG of 1, 2, 4 or 8 bits per pixel, one index a byte. Any
+// other kind of PNG, a size that `check_size` (when set) refuses, a broken or
+// unreadable file gives nullopt and a one-line reason in `error` (when not null).
+std::optional<IndexedImage> ReadIndexedPng(const std::string& path, std::string* error,
+                                           const PngSizeCheck& check_size = {});
 
 // Writes width x height indices with a 256-entry palette as an 8-bit indexed
 // PNG. False, with a one-line reason in `error` (when not null), on failure.

@@ -12,7 +12,6 @@
 #include "decode/word_delta_chunk.h"
 #include "encode/chunk_encoders.h"
 #include "encode_test_util.h"
-#include "inspect/data_step.h"
 
 namespace palomire::encode_test {
 namespace {
@@ -108,6 +107,23 @@ const Change kChanges[] = {
        SetPixel(p, 11, 319, uint8_t(p[11 * 320 + 319] + 1));
        SetPixel(p, 12, 300, uint8_t(p[12 * 320 + 300] + 1));
      }},
+    // Skips at the reach of one skip byte and past it, in both frame buffers:
+    // 255 and 256 pixels from the line's start, 318 after pixel 0, and 319.
+    {"long skips",
+     [](Bytes& p, int h, std::mt19937&) {
+       for (int base : {20, h - 6}) {
+         for (const auto& [line, x] : {std::pair{0, 255},
+                                       {1, 256},
+                                       {2, 0},
+                                       {2, 319},
+                                       {3, 319},
+                                       {4, 254},
+                                       {4, 255},
+                                       {5, 257}}) {
+           SetPixel(p, base + line, x, uint8_t(p[size_t(base + line) * 320 + x] + 1));
+         }
+       }
+     }},
     {"odd pixel of a pair",
      [](Bytes& p, int, std::mt19937&) {
        SetPixel(p, 3, 1, uint8_t(p[3 * 320 + 1] + 1));
@@ -140,7 +156,7 @@ struct DeltaKind {
   const char* name;
   Bytes (*encode)(std::span<const uint8_t>, std::span<const uint8_t>);
   DataEnd (*decode)(std::span<const uint8_t>, FrameBuffers);
-  std::string (*shape)(const Bytes&);
+  std::string (*shape)(const Bytes&, const Bytes&, const Bytes&);
 };
 
 const DeltaKind kDeltaKinds[] = {
@@ -160,15 +176,15 @@ TEST(DeltaRoundTrip, EveryChangeBothKindsBothHeights) {
         change.apply(after, height, rng);
         const Bytes data = kind.encode(before, after);
         EXPECT_EQ(data.empty(), after == before);
-        if (!data.empty()) {
-          EXPECT_EQ(kind.shape(data), "");
-        }
         DecodedPicture decoded(before);
         const DataEnd end = kind.decode(data, decoded.frames());
-        if (!data.empty()) {
-          EXPECT_EQ(StepOf(end, data.size()), DataStep::kInStep);
-        }
         EXPECT_EQ(decoded.pixels(), after);
+        if (!data.empty()) {
+          EXPECT_EQ(kind.shape(data, before, after), "");
+          // The decoder stops exactly at the data's end.
+          EXPECT_FALSE(end.ran_out);
+          EXPECT_EQ(end.bytes_read, data.size());
+        }
       }
     }
   }
@@ -189,13 +205,13 @@ TEST(DeltaRoundTrip, RandomSequences) {
         const Bytes data = kind.encode(picture, next);
         ASSERT_EQ(data.empty(), next == picture) << "step " << step;
         if (!data.empty()) {
-          ASSERT_EQ(kind.shape(data), "") << "step " << step;
+          ASSERT_EQ(kind.shape(data, picture, next), "") << "step " << step;
         }
         const DataEnd end = kind.decode(data, decoded.frames());
-        if (!data.empty()) {
-          ASSERT_EQ(StepOf(end, data.size()), DataStep::kInStep) << "step " << step;
-        }
         ASSERT_EQ(decoded.pixels(), next) << "step " << step;
+        if (!data.empty()) {
+          ASSERT_EQ(end.bytes_read, data.size()) << "step " << step;
+        }
         picture = next;
       }
     }
@@ -211,6 +227,25 @@ TEST(ByteDeltaEncoding, CoversOnlyTheChangedLines) {
   const Bytes data = EncodeByteDelta(before, after);
   EXPECT_EQ(U16(data, 0), 17);  // first line
   EXPECT_EQ(U16(data, 2), 4);   // lines 17 to 20
+}
+
+// A skip past what one skip byte holds, as the format's own writers pass it:
+// DELTA_FLI with a packet of skip 255 and size 0 (no data byte), DELTA_FLC
+// with skip 254 and a copy of the unchanged pair there.
+TEST(DeltaEncoding, LongSkipsAsRealFilesWriteThem) {
+  std::mt19937 rng(10);
+  const Bytes before = NoisePicture(200, rng);
+  Bytes after = before;
+  SetPixel(after, 0, 300, uint8_t(after[300] + 1));
+  const uint8_t a = after[254], b = after[255], c = after[300], d = after[301];
+  EXPECT_EQ(EncodeByteDelta(before, after), Bytes({0, 0, 1, 0,  // line 0, 1 line
+                                                   2,           // packets
+                                                   255, 0,      // to pixel 255
+                                                   45, 1, c}));
+  EXPECT_EQ(EncodeWordDelta(before, after), Bytes({1, 0,          // 1 packet line
+                                                   2, 0,          // packets
+                                                   254, 1, a, b,  // pixels 254-255 as they were
+                                                   44, 1, c, d}));
 }
 
 TEST(WordDeltaEncoding, SkipsUnchangedLinesAndCountsOnlyPacketLines) {

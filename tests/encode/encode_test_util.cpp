@@ -7,7 +7,6 @@
 #include "decode/byte_run_chunk.h"
 #include "decode/palette_chunk.h"
 #include "decode/word_delta_chunk.h"
-#include "inspect/data_step.h"
 
 namespace palomire::encode_test {
 
@@ -72,7 +71,7 @@ PlayedFlic PlayFlic(const Bytes& file) {
       if (size < 6 || size % 2 != 0) return fail("chunk size odd or below 6");
       if (at + size > frame_end) return fail("chunk outside its frame");
       const std::span<const uint8_t> data(file.data() + at + 6, size - 6);
-      DataEnd end{data.size(), false};
+      DataEnd end;
       switch (type) {
         case 4:
           end = DecodeColorData(data, 2, palette);
@@ -90,20 +89,24 @@ PlayedFlic PlayFlic(const Bytes& file) {
           end = DecodeWordDeltaData(data, picture.frames());
           break;
         case 16: {
-          if (data.size() < size_t(320) * height) return fail("FLI_COPY too short");
-          picture = DecodedPicture(data.first(size_t(320) * height));
+          if (data.size() != size_t(320) * height) return fail("FLI_COPY not one picture");
+          picture = DecodedPicture(data);
+          end.bytes_read = data.size();
           break;
         }
         default:
           return fail("unexpected chunk type " + std::to_string(type));
       }
-      // Packets that end before the data's end (but for a pad byte) or run past it.
-      if (StepOf(end, data.size()) != DataStep::kInStep) {
-        return fail("chunk type " + std::to_string(type) + " at " + std::to_string(at) +
-                    ": the decoder stopped at byte " + std::to_string(end.bytes_read) + " of " +
-                    std::to_string(data.size()));
+      // The decoder ends at the data's end, or before the pad of odd data.
+      const bool padded =
+          end.bytes_read % 2 == 1 && end.bytes_read + 1 == data.size() && data.back() == 0;
+      if (end.ran_out || (end.bytes_read != data.size() && !padded)) {
+        return fail("chunk type " + std::to_string(type) + " decodes " +
+                    std::to_string(end.bytes_read) + " of its " + std::to_string(data.size()) +
+                    " data bytes");
       }
       frame.chunk_types.push_back(type);
+      frame.chunk_data_bytes.push_back(data.size());
       at += size;
     }
     if (at != frame_end) return fail("frame size differs from its chunks' sizes");
@@ -164,17 +167,27 @@ std::string ByteRunShapeProblem(const Bytes& data, int height) {
   return in.at != data.size() ? "bytes left after the last line" : "";
 }
 
-std::string ByteDeltaShapeProblem(const Bytes& data) {
+std::string ByteDeltaShapeProblem(const Bytes& data, const Bytes& before, const Bytes& after) {
   Cursor in{data};
   const int first = in.U16();
   const int lines = in.U16();
+  if (size_t(first + lines) * 320 > after.size()) return "lines past the picture's end";
   for (int line = first; line < first + lines; ++line) {
     const int packets = in.U8();
     size_t x = 0;
     for (int p = 0; p < packets; ++p) {
-      x += in.U8();
+      const int skip = in.U8();
+      x += size_t(skip);
       const int8_t size = int8_t(in.U8());
-      if (size == 0) return Where(line, "packet of size 0");
+      if (size == 0) {
+        if (skip != 255) return Where(line, "packet of size 0 that is no long skip");
+        if (p + 1 == packets) return Where(line, "long skip at the line's end");
+        continue;
+      }
+      const size_t at = size_t(line) * 320 + x;
+      if (x >= 320 || before[at] == after[at]) {
+        return Where(line, "packet starting at an unchanged pixel");
+      }
       in.Skip(size > 0 ? size_t(size) : 1);
       x += size_t(size > 0 ? size : -size);
       if (x > 320) return Where(line, "packet past the row's end");
@@ -184,7 +197,7 @@ std::string ByteDeltaShapeProblem(const Bytes& data) {
   return in.at != data.size() ? "bytes left after the last line" : "";
 }
 
-std::string WordDeltaShapeProblem(const Bytes& data) {
+std::string WordDeltaShapeProblem(const Bytes& data, const Bytes& before, const Bytes& after) {
   Cursor in{data};
   int lines = in.U16();
   int line = 0;
@@ -196,11 +209,19 @@ std::string WordDeltaShapeProblem(const Bytes& data) {
     }
     if ((word & 0x8000) != 0) continue;
     --lines;
+    if (size_t(line + 1) * 320 > after.size()) return Where(line, "line past the picture's end");
     size_t x = 0;
     for (int p = 0; p < word; ++p) {
-      x += in.U8();
+      const int skip = in.U8();
+      x += size_t(skip);
       const int8_t count = int8_t(in.U8());
       if (count == 0) return Where(line, "packet whose count byte is 0");
+      const size_t at = size_t(line) * 320 + x;
+      const bool unchanged =
+          x + 1 >= 320 || (before[at] == after[at] && before[at + 1] == after[at + 1]);
+      // A skip past 254 is skip 254 and a copy of the unchanged pair there.
+      const bool long_skip = skip == 254 && count == 1 && p + 1 < word;
+      if (unchanged && !long_skip) return Where(line, "packet starting at an unchanged pair");
       in.Skip(count > 0 ? 2 * size_t(count) : 2);
       x += 2 * size_t(count > 0 ? count : -count);
       if (x > 320) return Where(line, "packet past the row's end");

@@ -35,11 +35,13 @@ class DecodedPicture {
 
 // A FLIC file played at the chunk level with the project's decoders: every
 // frame in the file, the ring frame included, with the picture and the
-// palette (6-bit values) after it.
+// palette (6-bit values) after it. A chunk whose decoder does not end at its
+// data's end (or before its pad byte) is a problem of the file.
 struct PlayedFrame {
   Bytes pixels;
   std::array<uint8_t, 768> palette{};
   std::vector<uint16_t> chunk_types;
+  std::vector<size_t> chunk_data_bytes;  // data length of each chunk, pad included
 };
 struct PlayedFlic {
   std::string problem;  // what is wrong with the container, empty when nothing is
@@ -48,12 +50,17 @@ struct PlayedFlic {
 PlayedFlic PlayFlic(const Bytes& file);
 
 // Packet layouts that the project's decoders would accept but that other
-// readers may not: a packet reaching past the row's end, a row not covered
-// whole by BYTE_RUN, a DELTA_FLC packet whose count byte is 0, a DELTA_FLI
-// packet of size 0. Empty when the data keep to the strict layout.
+// readers may not, or that waste bytes, in data turning `before` into `after`:
+// a packet reaching past the row's end or starting at an unchanged pixel
+// (pair), a row not covered whole by BYTE_RUN, a DELTA_FLC packet whose count
+// byte is 0, a DELTA_FLI packet of size 0 other than skip 255 before another
+// packet, bytes before or after the data's end. The one packet that may start
+// at an unchanged pair is how DELTA_FLC passes a skip past 254: skip 254 and a
+// copy of one pair, followed by another packet. Empty when the data keep to
+// these layouts.
 std::string ByteRunShapeProblem(const Bytes& data, int height);
-std::string ByteDeltaShapeProblem(const Bytes& data);
-std::string WordDeltaShapeProblem(const Bytes& data);
+std::string ByteDeltaShapeProblem(const Bytes& data, const Bytes& before, const Bytes& after);
+std::string WordDeltaShapeProblem(const Bytes& data, const Bytes& before, const Bytes& after);
 
 inline uint16_t U16(const Bytes& b, size_t at) {
   return uint16_t(b[at] | b[at + 1] << 8);
@@ -68,8 +75,14 @@ namespace palomire::encode_test {
 
 using TempDir = palomire::testing::TempDir;
 
-// Writes a PNG of any colour type and bit depth, its pixels all index or
-// sample 1; an indexed one gets a 16-entry palette. False on failure.
-bool WriteAnyPng(const std::string& path, int width, int height, int colour_type, int bit_depth);
+// Writes a PNG of any colour type and bit depth, its samples taken from
+// `samples` (one byte each, row by row) or all 1; an indexed one gets a palette
+// of 16 black entries (fewer when the depth holds fewer). False on failure.
+bool WriteAnyPng(const std::string& path, int width, int height, int colour_type, int bit_depth,
+                 const Bytes& samples = {});
+
+// Writes the start of an 8-bit indexed PNG of any size: header and palette,
+// then the file ends where its pixel data begins. False on failure.
+bool WriteHeaderOnlyPng(const std::string& path, int width, int height);
 
 }  // namespace palomire::encode_test

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <stdexcept>
 
@@ -87,14 +88,25 @@ TEST(EncodeFlic, HeaderFields) {
   }
 }
 
-TEST(EncodeFlic, FliSpeedIsRoundedToSeventiethsOfASecond) {
+TEST(EncodeFlic, FliSpeedIsRoundedToSeventiethsOfASecondButNeverToZero) {
   const struct {
     int ms;
     uint16_t ticks;
-  } cases[] = {{0, 0}, {7, 0}, {8, 1}, {14, 1}, {70, 5}, {100, 7}, {1000, 70}, {2000000, 65535}};
+  } cases[] = {{0, 0},  {1, 1},  {6, 1},   {7, 1},     {8, 1},
+               {14, 1}, {70, 5}, {100, 7}, {1000, 70}, {936221, 65535}};
   for (const auto& c : cases) {
     EXPECT_EQ(FliSpeedTicks(c.ms), c.ticks) << c.ms << " ms";
-    EXPECT_EQ(U16(EncodeFlic(Animation(200, 1), FlicKind::kFli, c.ms), 16), c.ticks);
+    EXPECT_EQ(U32(EncodeFlic(Animation(200, 1), FlicKind::kFli, c.ms), 16), c.ticks) << c.ms;
+  }
+  EXPECT_EQ(MaxSpeedMs(FlicKind::kFli), 936221);
+  EXPECT_THROW(FliSpeedTicks(936222), std::out_of_range);
+  EXPECT_THROW(FliSpeedTicks(-1), std::out_of_range);
+}
+
+TEST(EncodeFlic, FlcSpeedIsStoredAsItIs) {
+  EXPECT_EQ(MaxSpeedMs(FlicKind::kFlc), 2147483647);
+  for (int ms : {0, 1, 70, 2147483647}) {
+    EXPECT_EQ(U32(EncodeFlic(Animation(200, 1), FlicKind::kFlc, ms), 16), uint32_t(ms));
   }
 }
 
@@ -148,6 +160,53 @@ TEST(EncodeFlic, FirstFrameIsUncompressedWhenThatIsSmaller) {
   }
 }
 
+// Readers with a 64000-byte chunk buffer take every chunk: a picture whose
+// delta would be larger is written whole, as BYTE_RUN when that fits, else as
+// FLI_COPY, which such readers read straight into the picture. The first
+// frame too.
+TEST(EncodeFlic, PictureChunksFitA64000ByteChunkBuffer) {
+  std::mt19937 rng(9);
+  // Every pixel changes: runs of 3 make deltas of 64604 (DELTA_FLI) or 65200
+  // (DELTA_FLC) bytes at 200 lines and a BYTE_RUN of 43200.
+  const auto runs_of_3 = [](int h, std::mt19937&) { return StripePicture(h, 3, 2); };
+  const auto noise = [](int h, std::mt19937& rng) { return NoisePicture(h, rng); };
+  const auto flat = [](int h, std::mt19937&) { return FlatPicture(h, 9); };
+  const struct {
+    const char* name;
+    FlicKind kind;
+    int height;
+    std::function<Bytes(int, std::mt19937&)> first, second;
+    uint16_t first_type, second_type;
+  } cases[] = {
+      {"FLI, runs of 3", FlicKind::kFli, 200, flat, runs_of_3, 15, 15},
+      {"FLC 200, runs of 3", FlicKind::kFlc, 200, flat, runs_of_3, 15, 15},
+      {"FLC 400, runs of 3", FlicKind::kFlc, 400, runs_of_3, flat, 16, 7},
+      {"FLI, noise", FlicKind::kFli, 200, flat, noise, 15, 16},
+      {"FLC 200, noise", FlicKind::kFlc, 200, noise, flat, 16, 7},
+      {"FLC 400, noise", FlicKind::kFlc, 400, flat, noise, 15, 16},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<IndexedFrame> frames(2);
+    frames[0] = {c.height, c.first(c.height, rng), RampPalette(0)};
+    frames[1] = {c.height, c.second(c.height, rng), RampPalette(0)};
+    const PlayedFlic played = PlayFlic(EncodeFlic(frames, c.kind, 70));
+    ASSERT_EQ(played.problem, "");
+    ASSERT_EQ(played.frames.size(), 3u);
+    EXPECT_EQ(played.frames[0].chunk_types.back(), c.first_type);
+    EXPECT_EQ(played.frames[1].chunk_types, std::vector<uint16_t>{c.second_type});
+    for (size_t f = 0; f < played.frames.size(); ++f) {
+      EXPECT_EQ(played.frames[f].pixels, frames[f % 2].pixels) << "frame " << f + 1;
+      const PlayedFrame& frame = played.frames[f];
+      for (size_t i = 0; i < frame.chunk_types.size(); ++i) {
+        if (frame.chunk_types[i] != 16) {
+          EXPECT_LE(frame.chunk_data_bytes[i], 64000u) << "frame " << f + 1;
+        }
+      }
+    }
+  }
+}
+
 TEST(EncodeFlic, ChunksArePaddedToEvenSizesWithThePadCounted) {
   // 199 flat rows of 7 bytes (runs of 127, 127, 66) and one row of 10 bytes
   // (a literal of 2, runs of 127, 127, 64) make odd BYTE_RUN data.
@@ -186,6 +245,7 @@ TEST(EncodeFlic, RefusesFramesItCannotWrite) {
       {"pixels short", {{200, Bytes(100), {}}}, FlicKind::kFlc, 70},
       {"mixed heights", {Animation(200, 1)[0], Animation(400, 1)[0]}, FlicKind::kFlc, 70},
       {"negative speed", Animation(200, 1), FlicKind::kFlc, -1},
+      {"FLI speed past 65535 ticks", Animation(200, 1), FlicKind::kFli, 936222},
   };
   for (const auto& c : cases) {
     EXPECT_THROW(EncodeFlic(c.frames, c.kind, c.speed), std::invalid_argument) << c.name;

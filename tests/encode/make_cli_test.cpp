@@ -1,14 +1,20 @@
 // palomire-make as users run it.
 
 #include <png.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
+#include "app/version.h"
 #include "encode_test_util.h"
 #include "png/png_io.h"
 
@@ -17,22 +23,34 @@ namespace {
 
 struct MakeRun {
   int status = -1;
+  std::string stdout_text;
   std::string stderr_text;
 };
 
+std::string TakeFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::remove(path.c_str());
+  return text.str();
+}
+
 MakeRun RunMake(const TempDir& dir, const std::string& args) {
+  const std::string out = dir.File("stdout.txt");
   const std::string err = dir.File("stderr.txt");
-  const std::string command =
-      "cd '" + dir.path() + "' && '" PALOMIRE_MAKE_BIN "' " + args + " 2> '" + err + "'";
+  const std::string command = "cd '" + dir.path() + "' && '" PALOMIRE_MAKE_BIN "' " + args +
+                              " > '" + out + "' 2> '" + err + "'";
   const int raw = std::system(command.c_str());
   MakeRun run;
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  std::ifstream in(err);
-  std::stringstream text;
-  text << in.rdbuf();
-  run.stderr_text = text.str();
-  std::remove(err.c_str());
+  run.stdout_text = TakeFile(out);
+  run.stderr_text = TakeFile(err);
   return run;
+}
+
+Bytes ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes((std::istreambuf_iterator<char>(in)), {});
 }
 
 void WriteFrame(const TempDir& dir, const std::string& name, int height, uint8_t value,
@@ -54,7 +72,16 @@ class MakeCli : public ::testing::Test {
     ASSERT_TRUE(WriteAnyPng(dir_.File("rgb.png"), 320, 200, PNG_COLOR_TYPE_RGB, 8));
     ASSERT_TRUE(WriteAnyPng(dir_.File("300.png"), 320, 300, PNG_COLOR_TYPE_PALETTE, 8));
     ASSERT_TRUE(WriteAnyPng(dir_.File("wide.png"), 640, 200, PNG_COLOR_TYPE_PALETTE, 8));
+    for (int depth : {1, 2, 4}) {
+      Bytes pixels(64000);
+      for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(i / 7 % (1 << depth));
+      ASSERT_TRUE(WriteAnyPng(dir_.File(std::to_string(depth) + "bit.png"), 320, 200,
+                              PNG_COLOR_TYPE_PALETTE, depth, pixels));
+    }
     std::ofstream(dir_.File("broken.png")) << "\x89PNG\r\n\x1a\n broken";
+    // An 8192x8192 PNG that ends where its pixels start: refused by its size
+    // alone, its pixels are never decoded.
+    ASSERT_TRUE(WriteHeaderOnlyPng(dir_.File("big.png"), 8192, 8192));
     inputs_ = dir_.Names();
   }
 
@@ -62,38 +89,116 @@ class MakeCli : public ::testing::Test {
   std::vector<std::string> inputs_;
 };
 
-TEST_F(MakeCli, BadInputGivesOneLineStatusOneAndNoFile) {
-  const char* cases[] = {
-      "out.fli rgb.png",              // not indexed
-      "out.fli a.png broken.png",     // not a PNG
-      "out.fli a.png missing.png",    // no such file
-      "out.flc a.png tall1.png",      // sizes differ
-      "out.flc 300.png",              // height not 200 or 400
-      "out.flc wide.png",             // width not 320
-      "out.fli tall1.png tall2.png",  // FLI of 400 lines
-      "out.gif a.png",                // unknown kind
-      "out a.png",                    // no extension
-      "out.flc",                      // no frames
-      "no-such-dir/out.flc a.png",    // cannot write
+// Status 1: a frame that cannot be read or used, or an output that cannot be
+// written. Status 2: a command line that does not fit, found before any frame
+// is read. Either way one line, the usage or what is wrong, and no file.
+TEST_F(MakeCli, FailuresGiveOneLineAStatusAndNoFile) {
+  const struct {
+    const char* args;
+    int status;
+    const char* says;
+  } cases[] = {
+      {"out.fli rgb.png", 1, "palomire-make: rgb.png: not an indexed PNG (RGB)"},
+      {"out.fli a.png broken.png", 1, "palomire-make: broken.png: not a readable PNG"},
+      {"out.fli a.png missing.png", 1, "palomire-make: missing.png: No such file"},
+      {"out.flc a.png tall1.png", 1, "tall1.png: 320x400, but the first frame is 320x200"},
+      {"out.flc 300.png", 1, "300.png: 320x300, not 320x200 or 320x400"},
+      {"out.flc wide.png", 1, "wide.png: 640x200, not 320x200 or 320x400"},
+      {"out.flc big.png", 1, "big.png: 8192x8192, not 320x200 or 320x400"},
+      {"out.fli tall1.png tall2.png", 1, "tall1.png: 320x400, but an FLI file holds 320x200 only"},
+      {"no-such-dir/out.flc a.png", 1, "palomire-make: no-such-dir/out.flc: No such file"},
+      {"", 2, "usage: palomire-make OUT.fli|OUT.flc FRAME1.png"},
+      {"--speed", 2, "usage: palomire-make"},
+      {"out.flc a.png --fast", 2, "usage: palomire-make"},
+      {"out.flc", 2, "palomire-make: no frames given"},
+      {"out.flc $(yes a.png | head -n 65536)", 2,
+       "palomire-make: 65536 frames, more than the 65535 a FLIC file holds"},
+      {"out.gif a.png", 2, "palomire-make: out.gif: unknown kind of output"},
+      {"out a.png", 2, "palomire-make: out: unknown kind of output"},
+      {"out.flc a.png --speed x", 2, "palomire-make: --speed x: not a number of milliseconds"},
+      {"out.flc a.png --speed -5", 2, "palomire-make: --speed -5: not a number"},
+      {"out.flc a.png --speed=", 2, "palomire-make: --speed : not a number"},
+      {"out.flc a.png --speed '$'", 2, "palomire-make: --speed $: not a number"},
+      {"out.flc a.png --speed '$G'", 2, "palomire-make: --speed $G: not a number"},
+      {"out.flc a.png --speed 1.5", 2, "palomire-make: --speed 1.5: not a number"},
+      {"out.fli a.png --speed 936222", 2, "past the 936221 ms an FLI header holds"},
+      {"out.flc a.png --speed 2147483648", 2, "past the 2147483647 ms an FLC header holds"},
+      {"out.flc a.png --speed '$80000000'", 2, "past the 2147483647 ms an FLC header holds"},
+      {"out.fli missing.png --speed 999999", 2, "past the 936221 ms an FLI header holds"},
   };
-  for (const char* args : cases) {
-    const MakeRun run = RunMake(dir_, args);
-    EXPECT_EQ(run.status, 1) << args;
+  for (const auto& c : cases) {
+    const MakeRun run = RunMake(dir_, c.args);
+    EXPECT_EQ(run.status, c.status) << c.args;
     EXPECT_EQ(std::count(run.stderr_text.begin(), run.stderr_text.end(), '\n'), 1)
-        << args << ": " << run.stderr_text;
-    EXPECT_EQ(run.stderr_text.rfind("palomire-make: ", 0), 0u) << run.stderr_text;
-    EXPECT_EQ(dir_.Names(), inputs_) << args;  // nothing written, no temporary left
+        << c.args << ": " << run.stderr_text;
+    EXPECT_TRUE(run.stderr_text.rfind("palomire-make: ", 0) == 0 ||
+                run.stderr_text.rfind("usage: palomire-make ", 0) == 0)
+        << run.stderr_text;
+    EXPECT_NE(run.stderr_text.find(c.says), std::string::npos) << c.args << ": " << run.stderr_text;
+    EXPECT_EQ(run.stdout_text, "") << c.args;
+    EXPECT_EQ(dir_.Names(), inputs_) << c.args;  // nothing written, no temporary left
   }
 }
 
-TEST_F(MakeCli, UsageErrorsGiveStatusTwo) {
-  for (const char* args : {"", "--speed", "out.flc a.png --speed x", "out.flc a.png --speed -5",
-                           "out.flc a.png --fast"}) {
+// The file is written as the frames are read; a failure on a later frame
+// leaves a file already at the output's name as it was.
+TEST_F(MakeCli, FailureLeavesAnExistingOutputAsItWas) {
+  std::ofstream(dir_.File("out.flc"), std::ios::binary) << "older";
+  const MakeRun run = RunMake(dir_, "out.flc a.png b.png a.png broken.png");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(ReadBytes(dir_.File("out.flc")), Bytes({'o', 'l', 'd', 'e', 'r'}));
+  std::vector<std::string> names = inputs_;
+  names.push_back("out.flc");
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(dir_.Names(), names);
+}
+
+// Ended by a signal while it waits for a frame (a pipe nobody writes), it
+// removes its unfinished file and dies of that signal.
+TEST_F(MakeCli, SignalRemovesTheUnfinishedFile) {
+  ASSERT_EQ(mkfifo(dir_.File("pipe.png").c_str(), 0600), 0);
+  std::vector<std::string> names = dir_.Names();
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      if (chdir(dir_.path().c_str()) == 0) {
+        execl(PALOMIRE_MAKE_BIN, "palomire-make", "out.flc", "a.png", "pipe.png", nullptr);
+      }
+      _exit(127);
+    }
+    // The unfinished file appears before the first frame is read.
+    bool started = false;
+    for (int i = 0; i < 1000 && !started; ++i) {
+      for (const std::string& name : dir_.Names()) started |= name.rfind("out.flc.", 0) == 0;
+      if (!started) usleep(5000);
+    }
+    EXPECT_TRUE(started);
+    kill(pid, signal);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+    EXPECT_EQ(dir_.Names(), names);
+  }
+}
+
+TEST_F(MakeCli, HelpAndVersionOnStdout) {
+  for (const char* args : {"--help", "out.flc a.png --help", "--help --version"}) {
     const MakeRun run = RunMake(dir_, args);
-    EXPECT_EQ(run.status, 2) << args;
-    EXPECT_EQ(run.stderr_text.rfind("usage: palomire-make", 0), 0u) << args;
+    EXPECT_EQ(run.status, 0) << args;
+    EXPECT_EQ(run.stdout_text.rfind("usage: palomire-make OUT.fli|OUT.flc FRAME1.png", 0), 0u)
+        << args;
+    EXPECT_NE(run.stdout_text.find("--speed MS"), std::string::npos);
+    EXPECT_EQ(run.stderr_text, "") << args;
     EXPECT_EQ(dir_.Names(), inputs_) << args;
   }
+  const MakeRun run = RunMake(dir_, "--version");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.stdout_text, std::string("palomire-make ") + kVersion + "\n");
+  EXPECT_EQ(run.stderr_text, "");
+  // After "--" they are file names.
+  EXPECT_EQ(RunMake(dir_, "out.flc -- --help").status, 1);
 }
 
 TEST_F(MakeCli, GoodInputWritesAFileThatPlays) {
@@ -107,14 +212,25 @@ TEST_F(MakeCli, GoodInputWritesAFileThatPlays) {
       {"out.fli a.png b.png a.png", "out.fli", 0xAF11, 5, {"a.png", "b.png", "a.png"}},
       {"OUT.FLC tall1.png tall2.png --speed 40", "OUT.FLC", 0xAF12, 40, {"tall1.png", "tall2.png"}},
       {"--speed=0 out.flc a.png", "out.flc", 0xAF12, 0, {"a.png"}},
+      // Indexed PNGs of fewer bits per pixel.
+      {"out.flc 1bit.png 2bit.png 4bit.png",
+       "out.flc",
+       0xAF12,
+       70,
+       {"1bit.png", "2bit.png", "4bit.png"}},
+      // Speeds: an FLI keeps at least one 1/70 s; hexadecimal after $.
+      {"out.fli a.png --speed 3", "out.fli", 0xAF11, 1, {"a.png"}},
+      {"out.fli a.png --speed 936221", "out.fli", 0xAF11, 65535, {"a.png"}},
+      {"out.fli a.png --speed '$46'", "out.fli", 0xAF11, 5, {"a.png"}},
+      {"out.flc a.png --speed '$7fffFFFF'", "out.flc", 0xAF12, 0x7FFFFFFF, {"a.png"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);
     const MakeRun run = RunMake(dir_, c.args);
     ASSERT_EQ(run.status, 0) << run.stderr_text;
     EXPECT_EQ(run.stderr_text, "");
-    std::ifstream in(dir_.File(c.out), std::ios::binary);
-    const Bytes file((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(run.stdout_text, "");
+    const Bytes file = ReadBytes(dir_.File(c.out));
     ASSERT_GT(file.size(), 128u);
     EXPECT_EQ(U16(file, 4), c.magic);
     EXPECT_EQ(U32(file, 16), c.speed);

@@ -43,12 +43,52 @@ TEST(IndexedPng, ShortPaletteLeavesTheOtherEntriesBlack) {
   EXPECT_EQ(image->pixels, Bytes(64000, 1));
 }
 
+TEST(IndexedPng, PicturesOfFewerBitsPerPixelReadAsOneIndexAByte) {
+  TempDir dir;
+  for (int depth : {1, 2, 4, 8}) {
+    SCOPED_TRACE(std::to_string(depth) + " bits per pixel");
+    Bytes pixels(size_t(37) * 5);  // a width that ends rows inside a byte
+    for (size_t i = 0; i < pixels.size(); ++i)
+      pixels[i] = uint8_t((i * 7 + i / 37) % std::min(16, 1 << depth));
+    ASSERT_TRUE(WriteAnyPng(dir.File("p.png"), 37, 5, PNG_COLOR_TYPE_PALETTE, depth, pixels));
+    std::string error;
+    const std::optional<IndexedImage> image = ReadIndexedPng(dir.File("p.png"), &error);
+    ASSERT_TRUE(image) << error;
+    EXPECT_EQ(image->width, 37);
+    EXPECT_EQ(image->height, 5);
+    EXPECT_EQ(image->palette_entries, std::min(16, 1 << depth));
+    EXPECT_EQ(image->pixels, pixels);
+  }
+}
+
+// The size is judged from the header: a file that ends where its pixel data
+// starts is refused for its size, not for the missing data, so no pixel was
+// read.
+TEST(IndexedPng, SizeCheckRunsBeforeAnyPixelIsRead) {
+  TempDir dir;
+  ASSERT_TRUE(WriteHeaderOnlyPng(dir.File("header-only.png"), 4000, 3000));
+
+  std::vector<std::pair<int, int>> asked;
+  const PngSizeCheck refuse_all = [&](int width, int height) {
+    asked.push_back({width, height});
+    return std::string("too big");
+  };
+  std::string error;
+  EXPECT_FALSE(ReadIndexedPng(dir.File("header-only.png"), &error, refuse_all));
+  EXPECT_EQ(error, dir.File("header-only.png") + ": too big");
+  EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{4000, 3000}}));
+
+  // Accepted, the same file fails on its missing pixels.
+  EXPECT_FALSE(
+      ReadIndexedPng(dir.File("header-only.png"), &error, [](int, int) { return std::string(); }));
+  EXPECT_NE(error.find("not a readable PNG"), std::string::npos) << error;
+}
+
 TEST(IndexedPng, RefusesEverythingElseWithAReason) {
   TempDir dir;
   ASSERT_TRUE(WriteAnyPng(dir.File("rgb.png"), 8, 8, PNG_COLOR_TYPE_RGB, 8));
   ASSERT_TRUE(WriteAnyPng(dir.File("grey.png"), 8, 8, PNG_COLOR_TYPE_GRAY, 8));
   ASSERT_TRUE(WriteAnyPng(dir.File("rgba.png"), 8, 8, PNG_COLOR_TYPE_RGB_ALPHA, 8));
-  ASSERT_TRUE(WriteAnyPng(dir.File("4bit.png"), 8, 8, PNG_COLOR_TYPE_PALETTE, 4));
   ASSERT_TRUE(WriteAnyPng(dir.File("good.png"), 320, 200, PNG_COLOR_TYPE_PALETTE, 8));
   std::ifstream good(dir.File("good.png"), std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(good)), {});
@@ -62,13 +102,9 @@ TEST(IndexedPng, RefusesEverythingElseWithAReason) {
     const char* file;
     const char* reason;
   } cases[] = {
-      {"rgb.png", "not an indexed PNG (RGB)"},
-      {"grey.png", "not an indexed PNG (greyscale)"},
-      {"rgba.png", "not an indexed PNG (RGBA)"},
-      {"4bit.png", "not an 8-bit indexed PNG (4 bits per pixel)"},
-      {"cut.png", "not a readable PNG"},
-      {"text.png", "not a readable PNG"},
-      {"crc.png", "not a readable PNG"},
+      {"rgb.png", "not an indexed PNG (RGB)"},   {"grey.png", "not an indexed PNG (greyscale)"},
+      {"rgba.png", "not an indexed PNG (RGBA)"}, {"cut.png", "not a readable PNG"},
+      {"text.png", "not a readable PNG"},        {"crc.png", "not a readable PNG"},
       {"missing.png", "No such file"},
   };
   for (const auto& c : cases) {

@@ -1,0 +1,132 @@
+#include "encode/flic_writer.h"
+
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "encode/chunk_encoders.h"
+#include "encode/flic_builder.h"
+
+namespace palomire {
+namespace {
+
+constexpr uint32_t kMaxFrames = 0xFFFF;
+constexpr uint64_t kMaxFileBytes = 0xFFFFFFFF;
+
+// The palette as the file stores it: 6-bit components in an FLI.
+std::array<uint8_t, 768> StoredPalette(const IndexedFrame& frame, FlicKind kind) {
+  std::array<uint8_t, 768> values = frame.palette;
+  if (kind == FlicKind::kFli) {
+    for (uint8_t& v : values) v >>= 2;
+  }
+  return values;
+}
+
+// The whole picture: BYTE_RUN when it is smaller than the pixels and fits a
+// chunk buffer, FLI_COPY otherwise.
+void AddWholePicture(RawFrame& frame, const IndexedFrame& picture) {
+  std::vector<uint8_t> byte_run = EncodeByteRun(picture.pixels);
+  if (byte_run.size() < picture.pixels.size() && byte_run.size() <= kMaxChunkData) {
+    frame.Chunk(flic::BYTE_RUN, std::move(byte_run));
+  } else {
+    frame.Chunk(flic::FLI_COPY, EncodeFliCopy(picture.pixels));
+  }
+}
+
+}  // namespace
+
+FlicWriter::FlicWriter(FlicKind kind, int speed_ms) : kind_(kind), speed_ms_(speed_ms) {
+  if (speed_ms < 0) throw std::invalid_argument("negative speed");
+  if (speed_ms > MaxSpeedMs(kind)) {
+    throw std::invalid_argument("speed " + std::to_string(speed_ms) + " ms is past the " +
+                                std::to_string(MaxSpeedMs(kind)) + " ms the header holds");
+  }
+}
+
+void FlicWriter::CheckFrame(const IndexedFrame& frame) const {
+  const std::string name = "frame " + std::to_string(frames_ + 1);
+  if (finished_) throw std::logic_error("frame added after the ring frame");
+  if (frames_ == kMaxFrames) throw std::invalid_argument("more than 65535 frames");
+  if (frame.height != 200 && frame.height != 400) {
+    throw std::invalid_argument(name + ": height " + std::to_string(frame.height) +
+                                " is not 200 or 400");
+  }
+  if (kind_ == FlicKind::kFli && frame.height != 200) {
+    throw std::invalid_argument(name + ": an FLI file holds 320x200 pictures only");
+  }
+  if (first_ && frame.height != first_->height) {
+    throw std::invalid_argument(name + " differs in height from frame 1");
+  }
+  if (frame.pixels.size() != size_t(flic::kWidth) * size_t(frame.height)) {
+    throw std::invalid_argument(name + " does not hold 320 x height pixels");
+  }
+}
+
+std::vector<uint8_t> FlicWriter::Record(const IndexedFrame* from, const IndexedFrame& to) {
+  const bool fli = kind_ == FlicKind::kFli;
+  RawFrame frame;
+  const std::array<uint8_t, 768> new_palette = StoredPalette(to, kind_);
+  if (from == nullptr) {
+    frame.Chunk(fli ? flic::COLOR_64 : flic::COLOR_256, EncodeColorData(new_palette, nullptr));
+    AddWholePicture(frame, to);
+  } else {
+    const std::array<uint8_t, 768> old_palette = StoredPalette(*from, kind_);
+    if (new_palette != old_palette) {
+      frame.Chunk(fli ? flic::COLOR_64 : flic::COLOR_256,
+                  EncodeColorData(new_palette, &old_palette));
+    }
+    std::vector<uint8_t> delta =
+        fli ? EncodeByteDelta(from->pixels, to.pixels) : EncodeWordDelta(from->pixels, to.pixels);
+    if (delta.size() > kMaxChunkData) {
+      AddWholePicture(frame, to);
+    } else if (!delta.empty()) {
+      frame.Chunk(fli ? flic::DELTA_FLI : flic::DELTA_FLC, std::move(delta));
+    }
+  }
+  std::vector<uint8_t> record = FrameRecord(frame);
+  if (file_bytes_ + record.size() > kMaxFileBytes) {
+    throw std::invalid_argument("the file would pass 4 GiB");
+  }
+  file_bytes_ += record.size();
+  return record;
+}
+
+std::vector<uint8_t> FlicWriter::AddFrame(IndexedFrame frame) {
+  CheckFrame(frame);
+  std::vector<uint8_t> record = Record(previous_ ? &*previous_ : nullptr, frame);
+  if (!first_) {
+    first_ = frame;
+    second_frame_at_ = file_bytes_;
+  }
+  previous_ = std::move(frame);
+  ++frames_;
+  return record;
+}
+
+std::vector<uint8_t> FlicWriter::Finish() {
+  if (finished_) throw std::logic_error("ring frame written twice");
+  if (!first_) throw std::invalid_argument("no frames");
+  std::vector<uint8_t> record = Record(&*previous_, *first_);
+  finished_ = true;
+  return record;
+}
+
+std::array<uint8_t, flic::kHeaderBytes> FlicWriter::Header() const {
+  if (!first_) throw std::logic_error("no header before the first frame");
+  const bool fli = kind_ == FlicKind::kFli;
+  FlicBuilder builder(fli ? flic::kFliMagic : flic::kFlcMagic, uint16_t(first_->height));
+  builder.Set32(flic::kHeaderFileSize, uint32_t(file_bytes_));
+  builder.Set16(flic::kHeaderFrameCount, uint16_t(frames_));
+  if (fli) {
+    builder.Set16(flic::kHeaderSpeed, FliSpeedTicks(speed_ms_));
+  } else {
+    builder.Set32(flic::kHeaderSpeed, uint32_t(speed_ms_));
+    builder.Set32(flic::kHeaderSecondFrame, uint32_t(second_frame_at_));
+  }
+  const std::vector<uint8_t> bytes = builder.Build();  // no frames: the header alone
+  std::array<uint8_t, flic::kHeaderBytes> header;
+  std::copy(bytes.begin(), bytes.end(), header.begin());
+  return header;
+}
+
+}  // namespace palomire
