@@ -18,7 +18,7 @@ namespace palomire {
 
 namespace {
 
-// What the Parts call ChunkBuffer: 64 KB readers hold no more than this.
+// The chunk buffer of readers that hold a chunk in 64 KB.
 constexpr uint64_t kClassicChunkBuffer = 64000;
 
 std::string Hex(uint16_t value) {
