@@ -30,20 +30,25 @@ mode=${2:?$usage}
 shift 2
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(color byte_run byte_delta word_delta player)
+  targets=(color byte_run byte_delta word_delta player info)
   [ "$mode" = minimize ] && targets=(color byte_run byte_delta word_delta)
 fi
 
 # Fixed runs per target in CI: 10 to 45 s each on one core.
 declare -A ci_runs=(
-  [color]=2000000 [byte_run]=120000 [byte_delta]=1500000 [word_delta]=1500000 [player]=30000)
+  [color]=2000000 [byte_run]=120000 [byte_delta]=1500000 [word_delta]=1500000 [player]=30000
+  [info]=30000)
 
 # The committed inputs of a target, used in every mode: its seeds, the
-# minimized corpus of earlier long runs, and inputs that once failed.
+# minimized corpus of earlier long runs, and inputs that once failed. The
+# inspector reads whole files, as the player does: it starts from the player's too.
 corpus_dirs() {
-  local t=$1 dir
-  for dir in seeds corpus regressions; do
-    [ -d "fuzz/$dir/$t" ] && echo "fuzz/$dir/$t"
+  local t=$1 dir name names=("$1")
+  [ "$t" = info ] && names+=(player)
+  for name in "${names[@]}"; do
+    for dir in seeds corpus regressions; do
+      [ -d "fuzz/$dir/$name" ] && echo "fuzz/$dir/$name"
+    done
   done
   return 0
 }
@@ -108,7 +113,8 @@ declare -A covered=(
   [byte_run]="src/decode/byte_run_chunk.cpp src/decode/chunk_reader.h src/decode/frame_writer.h"
   [byte_delta]="src/decode/byte_delta_chunk.cpp src/decode/chunk_reader.h src/decode/frame_writer.h"
   [word_delta]="src/decode/word_delta_chunk.cpp src/decode/chunk_reader.h src/decode/frame_writer.h"
-  [player]="src/decode/*.cpp src/decode/*.h src/player/*.cpp")
+  [player]="src/decode/*.cpp src/decode/*.h src/player/*.cpp"
+  [info]="src/inspect/*.cpp src/player/flic_rules.cpp")
 
 run_coverage() {
   local profiles="$build/fuzz-profiles"

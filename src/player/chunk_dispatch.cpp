@@ -5,6 +5,7 @@
 #include "display/presentation.h"
 #include "player/chunk_handlers.h"
 #include "player/fatal_error.h"
+#include "player/flic_rules.h"
 #include "player/program.h"
 #include "timer/tick_timer.h"
 
@@ -18,7 +19,7 @@ constexpr uint32_t kChunkHeadBytes = ChunkHeadRecord::kBytes;
 void RunDataHandler(Program& program, uint16_t type, uint32_t chunk_size) {
   // A size below the header's own 6 bytes leaves no data: nothing to decode.
   if (chunk_size < kChunkHeadBytes) return;
-  const uint32_t data_length = chunk_size - kChunkHeadBytes;
+  const uint32_t data_length = DataLengthOf(chunk_size);
   // Longer than any well-formed chunk: read past it and show the picture as it is.
   if (data_length > program.player.ChunkBuffer.size()) {
     SkipChunk(program, data_length);
@@ -43,20 +44,6 @@ void RunDataHandler(Program& program, uint16_t type, uint32_t chunk_size) {
     default:
       SkipChunk(program, data_length);
       break;  // PSTAMP and skipped chunks
-  }
-}
-
-bool ConsumesDataLength(uint16_t type) {
-  switch (type) {
-    case COLOR_256:
-    case DELTA_FLC:
-    case COLOR_64:
-    case DELTA_FLI:
-    case BYTE_RUN:
-    case PSTAMP:
-      return true;
-    default:
-      return false;
   }
 }
 
@@ -87,14 +74,18 @@ void DoChunk(Program& program) {
   program.machine.dos.Read(player.file, head.bytes.data(), kChunkHeadBytes);
   const uint16_t type = head.chunk_type();
 
-  if (type == BLACK) {
-    ClearFrames(program);
-  } else if (type == FLI_COPY) {
-    LoadRawFrame(program);
-  } else if (ConsumesDataLength(type) || player.Framehead.frame_type() == kFrameTypePrefix) {
-    RunDataHandler(program, type, head.chunk_size());
-  } else {
-    FatalError(program, "Wrong type");
+  switch (HandlingOf(type, player.Framehead.frame_type())) {
+    case ChunkHandling::kClear:
+      ClearFrames(program);
+      break;
+    case ChunkHandling::kRawFrame:
+      LoadRawFrame(program);
+      break;
+    case ChunkHandling::kData:
+      RunDataHandler(program, type, head.chunk_size());
+      break;
+    case ChunkHandling::kWrongType:
+      FatalError(program, "Wrong type");
   }
 
   WaitTicks(program.timer, player.Speed);

@@ -5,6 +5,7 @@
 #include "display/presentation.h"
 #include "display/video_modes.h"
 #include "player/fatal_error.h"
+#include "player/flic_rules.h"
 #include "player/program.h"
 
 namespace palomire {
@@ -14,14 +15,13 @@ void SetUpDisplay(Program& program) {
   DisplayState& display = program.display;
   const uint16_t width = program.player.FLIHead.width();
   const uint16_t height = program.player.FLIHead.height();
-  // Width 0 is taken as 320; any other width would play as a garbled picture.
-  if (width != 0 && width != kPictureWidth) FatalError(program, "Unsupported resolution");
+  if (!IsSupportedPicture(width, height)) FatalError(program, "Unsupported resolution");
   if (height == 200) {
     SetMode13(machine);
     display.frames.FrameBuffer1 = machine.dos.GetMem(kFrameBufferBytes);
     ClearFrameBuffers(display.frames);
     PresentLinear(machine, display);
-  } else if (height == 400) {
+  } else {  // 400 lines
     const int16_t result = SetupTweaked(machine, display);
     if (result != GraphicsRuntime::grOk) {
       FatalError(program, "Cannot set the 320x400 video mode (graphics error " +
@@ -29,8 +29,6 @@ void SetUpDisplay(Program& program) {
     }
     ClearFrameBuffers(display.frames);
     PresentPlanar(machine, display);
-  } else {
-    FatalError(program, "Unsupported resolution");
   }
 }
 

@@ -56,4 +56,27 @@ enum ChunkType : uint16_t {
   PSTAMP = 18,
 };
 
+// The type's name, or nullptr for a type the dispatch does not know.
+inline const char* ChunkTypeName(uint16_t type) {
+  switch (type) {
+    case COLOR_256:
+      return "COLOR_256";
+    case DELTA_FLC:
+      return "DELTA_FLC";
+    case COLOR_64:
+      return "COLOR_64";
+    case DELTA_FLI:
+      return "DELTA_FLI";
+    case BLACK:
+      return "BLACK";
+    case BYTE_RUN:
+      return "BYTE_RUN";
+    case FLI_COPY:
+      return "FLI_COPY";
+    case PSTAMP:
+      return "PSTAMP";
+  }
+  return nullptr;
+}
+
 }  // namespace palomire

@@ -2,6 +2,7 @@
 
 #include "player/chunk_dispatch.h"
 #include "player/fatal_error.h"
+#include "player/flic_rules.h"
 #include "player/program.h"
 
 namespace palomire {
@@ -16,21 +17,16 @@ void PlayFrames(Program& program) {
     const uint32_t frame_start = dos.Tell(player.file);
     dos.Read(player.file, player.Framehead.bytes.data(), FrameheadRecord::kBytes);
     const uint16_t type = player.Framehead.frame_type();
-    if (type != kFrameTypeFrame && type != kFrameTypePrefix) FatalError(program, "Framehead magic");
+    if (!IsFrameType(type)) FatalError(program, "Framehead magic");
     const uint16_t chunks = player.Framehead.chunk_count();
     for (uint32_t j = 1; j <= chunks; ++j) {
       player.chunk = int(j);
       DoChunk(program);
     }
-    // Some encoders count a chunk's pad byte only in the frame size: the next
-    // frame then starts after the frame's end, not where its chunks ended.
-    // A frame size that reaches past the end of the file says nothing of the
-    // kind; the next frame is then read where the chunks ended.
-    const uint64_t frame_end = uint64_t{frame_start} + player.Framehead.frame_size();
-    const uint32_t position = dos.Tell(player.file);
-    if (position < frame_end && frame_end <= dos.Size(player.file)) {
-      SkipChunk(program, frame_end - position);  // read and ignored like a skipped chunk
-    }
+    // A padded frame: what its chunks left of it is read and ignored like a skipped chunk.
+    const uint64_t rest = PaddedFrameRest(frame_start, player.Framehead.frame_size(),
+                                          dos.Tell(player.file), dos.Size(player.file));
+    if (rest > 0) SkipChunk(program, rest);
     program.events->FrameDone(player.pass, player.frame);
     if (program.machine.bios.KeyWaiting()) break;
   }

@@ -7,6 +7,7 @@
 #include "player/display_set_up.h"
 #include "player/fatal_error.h"
 #include "player/flic_file.h"
+#include "player/flic_rules.h"
 #include "player/play_frames.h"
 #include "player/program.h"
 #include "timer/tick_timer.h"
@@ -14,8 +15,6 @@
 namespace palomire {
 
 namespace {
-
-constexpr int32_t kFliSpeedFactor = 14;  // FLI speeds count 1/70 s: about 14 ms each
 
 void ShowUsage(Machine& machine) {
   machine.bios.ClearTextScreen();
@@ -38,9 +37,7 @@ void StopTimerOnExit(void* data) {
   OpenFlic(program, args[0]);
   player.Speed = player.FLIHead.speed();
   if (args.size() == 2) player.Speed = ParseSpeed(args[1]);
-  if (player.FLIHead.magic() == kFliMagic) {
-    player.Speed = int32_t(uint32_t(player.Speed) * uint32_t(kFliSpeedFactor));  // wraps
-  }
+  player.Speed = SpeedMs(player.Speed, player.FLIHead.magic());
   program.display.Use32BitCopy = ProcessorClass(machine.cpu, program.display) >= 3;
   SetUpDisplay(program);
 

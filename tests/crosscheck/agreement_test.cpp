@@ -14,6 +14,7 @@
 #include "crosscheck_run.h"
 #include "encode/chunk_encoders.h"
 #include "encode/flic_encoder.h"
+#include "support/delta_step_check.h"
 
 namespace palomire::crosscheck {
 namespace {
@@ -262,6 +263,16 @@ TEST_P(Agreement, FramesEqualFfmpegs) {
     unchanged += a.pixels == b.pixels && a.palette == b.palette;
   }
   EXPECT_EQ(unchanged, c.unchanged_frames);
+}
+
+// The packets of every chunk end where its data end (or one pad byte before),
+// read as the player reads them: what showed that real files were read out of
+// step. byte-delta-in-flc.flc holds a byte after its last line on purpose,
+// which the check sees.
+TEST_P(Agreement, ChunksEndAtTheirData) {
+  const bool byte_after_last_line = std::string(GetParam().name) == "byte-delta-in-flc.flc";
+  const ::testing::AssertionResult in_step = testing::ChunksEndAtTheirData(GetParam().make());
+  EXPECT_EQ(bool(in_step), !byte_after_last_line) << in_step.message();
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, Agreement, ::testing::ValuesIn(kCases),

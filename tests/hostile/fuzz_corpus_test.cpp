@@ -1,11 +1,13 @@
 // The committed inputs of the fuzz targets (fuzz/seeds/T, the minimized
 // corpus of long runs in fuzz/corpus/T, inputs that once made a target fail in
-// fuzz/regressions/T), replayed through the same code as the fuzz targets. Under the sanitizer build a decoder input that reads or
-// writes outside its buffers fails here; a player input must end its run by
-// the rules.
+// fuzz/regressions/T), replayed through the same code as the fuzz targets. Under the sanitizer
+// build a decoder input that reads or writes outside its buffers fails here; a player input must
+// end its run by the rules.
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,6 +15,9 @@
 
 #include "fuzz/decoder_inputs.h"
 #include "hostile_files.h"
+#include "inspect/chunk_walk.h"
+#include "inspect/data_step.h"
+#include "inspect/flic_inspection.h"
 
 namespace palomire::testing {
 namespace {
@@ -73,6 +78,104 @@ TEST(FuzzCorpus, PlayerInputsEndTheRunByTheRules) {
       EXPECT_TRUE(IsRefusal(out.error_line)) << out.error_line;
     }
   }
+}
+
+// The inspector's walk of what a chunk changes stops where the decoder does,
+// on every decoder input; and where that is, against the data's end, is
+// counted (the corpora are broken data on purpose: the split is printed).
+TEST(FuzzCorpus, ChunkWalksStopWhereTheirDecodersStop) {
+  const struct {
+    const char* name;
+    uint16_t type;
+  } targets[] = {{"color", COLOR_256},
+                 {"byte_run", BYTE_RUN},
+                 {"byte_delta", DELTA_FLI},
+                 {"word_delta", DELTA_FLC}};
+  fuzz::FuzzFrames frames;
+  std::array<uint8_t, 768> palette{};
+  for (const auto& target : targets) {
+    size_t steps[3] = {};
+    for (const auto& [name, bytes] : InputsOf(target.name)) {
+      SCOPED_TRACE(std::string(target.name) + " " + name);
+      const uint8_t selector = fuzz::Selector(bytes);
+      const std::span<const uint8_t> data = fuzz::ChunkBufferOf(bytes);
+      const int height = target.type == BYTE_RUN && (selector & fuzz::kHeight400) != 0 ? 400 : 200;
+      const FrameBuffers both = frames.With(true);
+      DataEnd end;
+      switch (target.type) {
+        case COLOR_256:
+          end = DecodeColorData(data, 2, palette);
+          break;
+        case BYTE_RUN:
+          end = DecodeByteRunData(data, height, both);
+          break;
+        case DELTA_FLI:
+          end = DecodeByteDeltaData(data, both);
+          break;
+        default:
+          end = DecodeWordDeltaData(data, both);
+          break;
+      }
+      const ChunkChanges walked = WalkChunkData(target.type, data, height);
+      EXPECT_EQ(walked.end.bytes_read, end.bytes_read);
+      EXPECT_EQ(walked.end.ran_out, end.ran_out);
+      ++steps[int(StepOf(end, data.size()))];
+    }
+    std::printf("%s: %zu in step, %zu stopped before their end, %zu ran past it\n", target.name,
+                steps[0], steps[1], steps[2]);
+  }
+}
+
+// Every player input is walked to its end or its first fatal record, and
+// every chunk decoded on the way is classified.
+TEST(FuzzCorpus, PlayerInputsAreInspectedToTheirEnd) {
+  size_t clean = 0, with_findings = 0, decoded = 0, out_of_step = 0;
+  for (const auto& [name, bytes] : InputsOf("player")) {
+    SCOPED_TRACE(name);
+    const Inspection inspection = InspectFlic(bytes);
+    for (const FrameReport& frame : inspection.frames) {
+      for (const ChunkReport& chunk : frame.chunks) {
+        EXPECT_LE(chunk.offset + 6, bytes.size());
+        if (!chunk.decoded) continue;
+        ++decoded;
+        out_of_step += chunk.step != DataStep::kInStep;
+        EXPECT_EQ(chunk.changes.end.bytes_read, chunk.end.bytes_read);
+      }
+    }
+    (inspection.clean() ? clean : with_findings) += 1;
+  }
+  EXPECT_GT(decoded, 0u);
+  std::printf("player inputs: %zu clean, %zu with findings; %zu chunks decoded, %zu out of step\n",
+              clean, with_findings, decoded, out_of_step);
+}
+
+// Where the player refuses a file, the inspector, reading by the same rules,
+// names the record it refuses (or says the file ended, where the player reads
+// zeros past the end).
+TEST(FuzzCorpus, TheInspectorFindsWhatThePlayerRefuses) {
+  const std::pair<const char*, FindingKind> refusals[] = {
+      {"FLIHead magic", FindingKind::kBadMagic},
+      {"Unsupported resolution", FindingKind::kUnsupportedPicture},
+      {"Framehead magic", FindingKind::kBadFrameType},
+      {"Wrong type", FindingKind::kUnknownChunkType},
+  };
+  size_t refused = 0;
+  for (const auto& [name, bytes] : InputsOf("player")) {
+    SCOPED_TRACE(name);
+    const fuzz::PlayOutcome out = PlayBytes(bytes);
+    if (!IsRefusal(out.error_line)) continue;
+    ++refused;
+    const Inspection inspection = InspectFlic(bytes);
+    for (const auto& [message, kind] : refusals) {
+      if (out.error_line != message) continue;
+      bool found = false;
+      for (const Finding& f : inspection.findings) {
+        found |= f.kind == kind || f.kind == FindingKind::kFileEndsEarly;
+      }
+      EXPECT_TRUE(found) << message;
+    }
+  }
+  EXPECT_GT(refused, 0u);
 }
 
 }  // namespace

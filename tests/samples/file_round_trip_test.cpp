@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "encode/flic_encoder.h"
+#include "support/delta_step_check.h"
 #include "support/record_harness.h"
 
 namespace palomire::samples_test {
@@ -165,8 +166,9 @@ TEST(FileRoundTrip, RecordedFramesEqualTheInputFrames) {
     SCOPED_TRACE(c.name);
     const std::vector<IndexedFrame> frames =
         RandomAnimation(c.height, c.frames, c.palette_per_frame, c.noise_first, c.seed);
-    const testing::Recording recording =
-        testing::RecordBytes(EncodeFlic(frames, c.kind, 10), {}, 2);
+    const std::vector<uint8_t> file = EncodeFlic(frames, c.kind, 10);
+    EXPECT_TRUE(testing::ChunksEndAtTheirData(file));
+    const testing::Recording recording = testing::RecordBytes(file, {}, 2);
     ASSERT_EQ(recording.status, 0) << recording.ErrorLine();
     ASSERT_EQ(recording.pictures.size(), 2 * frames.size());
     for (size_t i = 0; i < recording.pictures.size(); ++i) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "frame_checksums.h"
+#include "support/delta_step_check.h"
 #include "support/record_harness.h"
 
 namespace palomire::samples_test {
@@ -105,6 +106,14 @@ TEST_P(Sample, PlaysToItsLastFrame) {
   } else {
     EXPECT_EQ(palette_loads_after_frame_one, 0);
   }
+}
+
+// The packets of every chunk end where its data end (or one pad byte before):
+// the sign that the file is read in step with the way it was written.
+TEST_P(Sample, ChunksEndAtTheirData) {
+  const std::vector<uint8_t> file = ReadBytes(SamplePath(GetParam()));
+  ASSERT_GE(file.size(), 128u);
+  EXPECT_TRUE(testing::ChunksEndAtTheirData(file));
 }
 
 // Two passes, one line per frame. PALOMIRE_UPDATE_GOLDEN=1 rewrites the golden

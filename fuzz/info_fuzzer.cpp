@@ -1,0 +1,45 @@
+// libFuzzer target: the input as a file for palomire-info. The walk must end
+// (it reads each record once and stops at the end of the file), every chunk it
+// reports must lie where the file has its header, the walk of what a chunk
+// changes must stop where its decoder stopped, and both forms of the report
+// must be written.
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+#include "inspect/flic_inspection.h"
+#include "inspect/inspection_report.h"
+
+namespace {
+
+void Fail(const char* what) {
+  std::fprintf(stderr, "bad inspection: %s\n", what);
+  std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace palomire;
+  const Inspection inspection = InspectFlic({data, size});
+  for (const FrameReport& frame : inspection.frames) {
+    if (frame.offset + 16 > size) Fail("a frame header past the end of the file");
+    if (frame.chunks.size() > frame.chunk_count) Fail("more chunks than the frame counts");
+    for (const ChunkReport& chunk : frame.chunks) {
+      if (chunk.offset + 6 > size) Fail("a chunk header past the end of the file");
+      if (!chunk.decoded) continue;
+      if (chunk.changes.end.bytes_read != chunk.end.bytes_read ||
+          chunk.changes.end.ran_out != chunk.end.ran_out) {
+        Fail("the walk of a chunk's changes stopped elsewhere than its decoder");
+      }
+      if (chunk.end.bytes_read > chunk.consumed) Fail("a decoder read past its data");
+    }
+  }
+  std::ostringstream text;
+  std::ostringstream json;
+  WriteInspectionText(text, "input", inspection);
+  WriteInspectionJson(json, "input", inspection);
+  if (text.str().empty() || json.str().empty()) Fail("an empty report");
+  return 0;
+}

@@ -1,0 +1,123 @@
+// palomire-info: what a FLIC file holds, record by record, and what in it
+// looks wrong, read by the player's own rules.
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/command_help.h"
+#include "inspect/flic_inspection.h"
+#include "inspect/inspection_report.h"
+
+namespace palomire {
+namespace {
+
+constexpr int kClean = 0;
+constexpr int kFindings = 1;
+constexpr int kUsageError = 2;
+
+constexpr const char* kUsage = "usage: palomire-info FILE [--json]";
+
+constexpr const char* kHelp =
+    "usage: palomire-info FILE [--json]\n"
+    "\n"
+    "Shows what a FLI or FLC animation holds, read by the rules the player reads\n"
+    "it by: the header, one line per frame and chunk (offset, type, size, what the\n"
+    "chunk changes), and the findings: decoders that stop before or after their\n"
+    "chunk's data, padded or overrunning frames, chunks too long for the player or\n"
+    "for 64 KB readers, unknown chunk types, a missing or wrong ring frame, a file\n"
+    "that ends early.\n"
+    "\n"
+    "  --json      one JSON object instead of lines\n"
+    "  --help      this text\n"
+    "  --version   the version\n"
+    "\n"
+    "Exit status: 0 no findings, 1 findings, 2 usage error or unreadable file.\n";
+
+struct InfoOptions {
+  std::string file;
+  bool json = false;
+};
+
+// The options, or nullopt when the command line does not fit the usage.
+std::optional<InfoOptions> ParseOptions(const std::vector<std::string>& args) {
+  InfoOptions options;
+  std::vector<std::string> files;
+  bool options_end = false;
+  for (const std::string& word : args) {
+    if (!options_end && word == "--") {
+      options_end = true;
+    } else if (options_end || word.rfind("--", 0) != 0) {
+      files.push_back(word);
+    } else if (word == "--json") {
+      options.json = true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (files.size() != 1) return std::nullopt;
+  options.file = files[0];
+  return options;
+}
+
+std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, std::string* error) {
+  std::error_code ignored;
+  if (std::filesystem::is_directory(path, ignored)) {
+    *error = path + ": is a directory";
+    return std::nullopt;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    *error = path + ": " + std::strerror(errno);
+    return std::nullopt;
+  }
+  std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) {
+    *error = path + ": read error";
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+int Main(const std::vector<std::string>& args) {
+  if (!args.empty()) {
+    if (auto status = AnswerHelpOrVersion(args[0], {"palomire-info", kHelp})) return *status;
+  }
+  const std::optional<InfoOptions> options = ParseOptions(args);
+  if (!options) {
+    std::cerr << kUsage << "\n";
+    return kUsageError;
+  }
+  std::string error;
+  const std::optional<std::vector<uint8_t>> file = ReadWholeFile(options->file, &error);
+  if (!file) {
+    std::cerr << "palomire-info: " << error << "\n";
+    return kUsageError;
+  }
+  // The frames are written as they are read, never all held.
+  const std::unique_ptr<InspectionWriter> writer =
+      MakeInspectionWriter(std::cout, options->file, options->json);
+  const Inspection inspection = InspectFlic(*file, writer.get());
+  writer->Finish(inspection);
+  std::cout.flush();
+  if (!std::cout) {
+    std::cerr << "palomire-info: cannot write the output\n";
+    return kUsageError;
+  }
+  return inspection.clean() ? kClean : kFindings;
+}
+
+}  // namespace
+}  // namespace palomire
+
+int main(int argc, char** argv) {
+  return palomire::Main(std::vector<std::string>(argv + 1, argv + argc));
+}

@@ -1,0 +1,397 @@
+#include "inspect/flic_inspection.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
+
+#include "decode/byte_delta_chunk.h"
+#include "decode/byte_run_chunk.h"
+#include "decode/palette_chunk.h"
+#include "decode/word_delta_chunk.h"
+#include "display/frame_buffers.h"
+#include "player/flic_records.h"
+#include "player/flic_rules.h"
+#include "player/program.h"
+
+namespace palomire {
+
+namespace {
+
+// The chunk buffer of readers that hold a chunk in 64 KB.
+constexpr uint64_t kClassicChunkBuffer = 64000;
+
+std::string Hex(uint16_t value) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string out = "0000h";
+  for (int i = 3; i >= 0; --i, value >>= 4) out[size_t(i)] = kDigits[value & 0xF];
+  return out;
+}
+
+std::string ByteCount(uint64_t count) {
+  return std::to_string(count) + (count == 1 ? " byte" : " bytes");
+}
+
+// The picture and palette as the decoders leave them.
+struct Picture {
+  std::array<uint8_t, 2 * kFrameBufferBytes> pixels{};
+  std::array<uint8_t, 768> palette{};
+  bool operator==(const Picture&) const = default;
+};
+
+class Walk {
+ public:
+  Walk(std::span<const uint8_t> file, InspectionListener* listener)
+      : file_(file), listener_(listener) {}
+
+  Inspection Run() {
+    const bool header_read = ReadHeader();
+    if (listener_ != nullptr) listener_->HeaderRead(out_.header);
+    if (header_read) {
+      const HeaderReport& head = out_.header;
+      uint64_t at = head.first_frame;
+      const int frames = head.frame_count;
+      // Frame count frames, then the ring frame (none without frames).
+      for (int i = 1; i <= frames + (frames > 0 ? 1 : 0); ++i) {
+        const uint64_t frame_at = at;
+        if (!ReadFrame(i, i == frames + 1, at)) break;
+        if (i == 1) *after_frame_one_ = *picture_;
+        if (i == frames + 1 && *picture_ != *after_frame_one_) RingFrameWrong(frame_at, i);
+      }
+    }
+    return std::move(out_);
+  }
+
+ private:
+  bool Has(uint64_t at, uint64_t bytes) const {
+    return at <= file_.size() && bytes <= file_.size() - at;
+  }
+
+  void Add(FindingKind kind, uint64_t offset, int frame, int chunk, std::string text) {
+    // A broken file can repeat one fault on every record: the first ones tell it.
+    if (++findings_of_kind_[size_t(kind)] > kFindingsPerKind) {
+      ++out_.findings_left_out;
+      return;
+    }
+    out_.findings.push_back({kind, offset, frame, chunk, std::move(text)});
+  }
+
+  bool ReadHeader() {
+    FLIHeadRecord head;
+    const size_t got = std::min<size_t>(file_.size(), FLIHeadRecord::kBytes);
+    std::copy_n(file_.begin(), got, head.bytes.begin());
+    HeaderReport& h = out_.header;
+    h.file_bytes = file_.size();
+    h.size_field = ReadU32(&head.bytes[0]);
+    h.magic = head.magic();
+    h.frame_count = head.frame_count();
+    h.width = head.width();
+    h.height = head.height();
+    h.speed_field = head.speed();
+    h.speed_ms = SpeedMs(head.speed(), head.magic());
+    h.first_frame_field = head.first_frame();
+    h.second_frame_field = ReadU32(&head.bytes[84]);
+    h.first_frame = FirstFramePosition(head);
+    if (got < FLIHeadRecord::kBytes) {
+      Add(FindingKind::kFileEndsEarly, 0, 0, 0,
+          "the file is " + std::to_string(got) + " bytes, shorter than its 128-byte header");
+      return false;
+    }
+    if (!IsFlicMagic(h.magic)) {
+      Add(FindingKind::kBadMagic, 4, 0, 0,
+          "magic " + Hex(h.magic) +
+              " is neither AF11h (FLI) nor AF12h (FLC): the player stops "
+              "with \"FLIHead magic\"");
+      return false;
+    }
+    if (!IsSupportedPicture(h.width, h.height)) {
+      Add(FindingKind::kUnsupportedPicture, 8, 0, 0,
+          std::to_string(h.width) + "x" + std::to_string(h.height) +
+              " is not 320x200 or 320x400: the player stops with \"Unsupported resolution\"");
+      return false;
+    }
+    if (h.size_field > h.file_bytes) {
+      Add(FindingKind::kFileEndsEarly, 0, 0, 0,
+          "the header gives a file size of " + std::to_string(h.size_field) +
+              " bytes, the file has " + std::to_string(h.file_bytes));
+    }
+    return true;
+  }
+
+  // Reads frame `index` at `at`, which it moves to where the next frame is
+  // read; false where the walk ends.
+  bool ReadFrame(int index, bool ring, uint64_t& at) {
+    const std::string where = ring ? "the ring frame" : "frame " + std::to_string(index);
+    if (ring && !Has(at, FrameheadRecord::kBytes)) {
+      const uint64_t left = at < file_.size() ? file_.size() - at : 0;
+      Add(FindingKind::kRingFrameMissing, at, index, 0,
+          left == 0 ? "no ring frame: the file ends after the last frame"
+                    : "no ring frame: " + ByteCount(left) + " follow the last frame");
+      return false;
+    }
+    if (!Has(at, FrameheadRecord::kBytes)) {
+      Add(FindingKind::kFileEndsEarly, at, index, 0,
+          "the file ends before the header of " + where + " of " +
+              std::to_string(out_.header.frame_count));
+      return false;
+    }
+    FrameheadRecord head;
+    std::copy_n(file_.begin() + std::ptrdiff_t(at), FrameheadRecord::kBytes, head.bytes.begin());
+    if (!IsFrameType(head.frame_type())) {
+      if (ring) {
+        Add(FindingKind::kRingFrameMissing, at, index, 0,
+            "no ring frame: the bytes after the last frame are no frame header (type " +
+                Hex(head.frame_type()) + ")");
+      } else {
+        Add(FindingKind::kBadFrameType, at, index, 0,
+            "frame type " + Hex(head.frame_type()) +
+                " is neither F1FAh nor 00A1h: the player stops with \"Framehead magic\"");
+      }
+      return false;
+    }
+    FrameReport& frame = out_.frames.emplace_back();
+    frame.index = index;
+    frame.ring = ring;
+    frame.offset = at;
+    frame.size = head.frame_size();
+    frame.type = head.frame_type();
+    frame.chunk_count = head.chunk_count();
+    const bool read = ReadChunks(frame, where, at);
+    // A listener takes each frame as it is read: a file of millions of chunks
+    // is then never held as reports.
+    if (listener_ != nullptr) {
+      listener_->FrameRead(frame);
+      out_.frames.pop_back();
+    }
+    return read;
+  }
+
+  // The frame's chunks and how they fill its frame size; moves `at` as ReadFrame does.
+  bool ReadChunks(FrameReport& frame, const std::string& where, uint64_t& at) {
+    const int index = frame.index;
+
+    uint64_t position = at + FrameheadRecord::kBytes;
+    for (int j = 1; j <= frame.chunk_count; ++j) {
+      if (!ReadChunk(frame, j, position)) return false;
+    }
+    const uint64_t frame_end = at + frame.size;
+    const uint64_t rest = PaddedFrameRest(at, frame.size, position, file_.size());
+    if (rest > 0) {
+      Add(FindingKind::kFramePadded, position, index, 0,
+          "the chunks of " + where + " end " + ByteCount(rest) +
+              " before its frame size: the player passes over them");
+    } else if (position < frame_end) {
+      Add(FindingKind::kFrameSizePastEnd, at, index, 0,
+          "the frame size " + std::to_string(frame.size) +
+              " reaches past the end of the file: the next frame is read where the chunks end");
+    } else if (position > frame_end) {
+      Add(FindingKind::kFrameOverrun, frame_end, index, 0,
+          "the chunks of " + where + " run " + ByteCount(position - frame_end) +
+              " past its frame size");
+    }
+    at = position + rest;
+    return true;
+  }
+
+  bool ReadChunk(FrameReport& frame, int j, uint64_t& position) {
+    const int index = frame.index;
+    if (!Has(position, ChunkHeadRecord::kBytes)) {
+      Add(FindingKind::kFileEndsEarly, position, index, j,
+          "the file ends before the header of chunk " + std::to_string(j) + " of " +
+              std::to_string(frame.chunk_count));
+      return false;
+    }
+    ChunkHeadRecord head;
+    std::copy_n(file_.begin() + std::ptrdiff_t(position), ChunkHeadRecord::kBytes,
+                head.bytes.begin());
+    ChunkReport& chunk = frame.chunks.emplace_back();
+    chunk.offset = position;
+    chunk.size = head.chunk_size();
+    chunk.type = head.chunk_type();
+    const ChunkHandling handling = HandlingOf(chunk.type, frame.type);
+    const uint16_t height = out_.header.height;
+    chunk.consumed = BytesConsumed(handling, chunk.size, height);
+    const uint64_t data_at = position + ChunkHeadRecord::kBytes;
+    const std::string name = ChunkTypeText(chunk.type);
+
+    switch (handling) {
+      case ChunkHandling::kWrongType:
+        Add(FindingKind::kUnknownChunkType, position, index, j,
+            "unknown " + name + " in an F1FAh frame: the player stops with \"Wrong type\"");
+        return false;
+      case ChunkHandling::kClear:
+      case ChunkHandling::kRawFrame:
+        if (chunk.size != ChunkHeadRecord::kBytes + chunk.consumed) {
+          Add(FindingKind::kChunkSizeMismatch, position, index, j,
+              name + " of size " + std::to_string(chunk.size) + ": the player reads " +
+                  std::to_string(chunk.consumed) +
+                  " bytes after its header whatever the size says");
+        }
+        break;
+      case ChunkHandling::kData:
+        if (ChunkTypeName(chunk.type) == nullptr) {
+          Add(FindingKind::kUnknownChunkType, position, index, j,
+              "unknown " + name + " in a 00A1h frame: passed over");
+        }
+        if (chunk.size < ChunkHeadRecord::kBytes) {
+          Add(FindingKind::kChunkSizeBelowHeader, position, index, j,
+              name + " of size " + std::to_string(chunk.size) +
+                  ", below its own 6-byte header: the player reads no data");
+        } else if (chunk.consumed > kChunkBufferBytes) {
+          Add(FindingKind::kChunkPastBuffer, position, index, j,
+              name + " of " + std::to_string(chunk.consumed) + " data bytes, more than the " +
+                  std::to_string(kChunkBufferBytes) +
+                  " of the player's chunk buffer: passed over undecoded");
+        } else if (chunk.consumed > kClassicChunkBuffer) {
+          Add(FindingKind::kChunkOver64000, position, index, j,
+              name + " of " + std::to_string(chunk.consumed) +
+                  " data bytes: readers with a 64000-byte chunk buffer cannot take it");
+        }
+        break;
+    }
+    if (!Has(data_at, chunk.consumed)) {
+      Add(FindingKind::kFileEndsEarly, position, index, j,
+          "the file ends " + ByteCount(file_.size() - data_at) + " into the " +
+              std::to_string(chunk.consumed) + " bytes that " + name + " reads");
+      return false;
+    }
+    Apply(chunk, handling, file_.subspan(data_at, chunk.consumed));
+    if (chunk.decoded) CheckStep(chunk, index, j, name);
+    position = data_at + chunk.consumed;
+    return true;
+  }
+
+  // Decodes the chunk onto the picture, from exactly its data.
+  void Apply(ChunkReport& chunk, ChunkHandling handling, std::span<const uint8_t> data) {
+    const FrameBuffers frames{
+        picture_->pixels.data(),
+        out_.header.height == 400 ? picture_->pixels.data() + kFrameBufferBytes : nullptr};
+    if (handling == ChunkHandling::kClear) {
+      if (!black_) ClearFrameBuffers(frames);  // a black picture stays black: cheap on BLACK runs
+      black_ = true;
+      return;
+    }
+    if (handling == ChunkHandling::kRawFrame) {
+      std::copy(data.begin(), data.end(), picture_->pixels.begin());
+      black_ = false;
+      return;
+    }
+    if (chunk.size < ChunkHeadRecord::kBytes || chunk.consumed > kChunkBufferBytes) return;
+    DataEnd end;
+    switch (chunk.type) {
+      case COLOR_64:
+      case COLOR_256:
+        end = DecodeColorData(data, chunk.type == COLOR_64 ? 0 : 2, picture_->palette);
+        break;
+      case BYTE_RUN:
+        end = DecodeByteRunData(data, out_.header.height, frames);
+        break;
+      case DELTA_FLI:
+        end = DecodeByteDeltaData(data, frames);
+        break;
+      case DELTA_FLC:
+        end = DecodeWordDeltaData(data, frames);
+        break;
+      default:
+        return;  // PSTAMP and skipped chunks
+    }
+    if (chunk.type != COLOR_64 && chunk.type != COLOR_256) black_ = false;
+    chunk.decoded = true;
+    chunk.end = end;
+    chunk.step = StepOf(end, data.size());
+    chunk.changes = WalkChunkData(chunk.type, data, out_.header.height);
+  }
+
+  void CheckStep(const ChunkReport& chunk, int index, int j, const std::string& name) {
+    const size_t length = chunk.consumed;
+    const size_t stopped = chunk.end.bytes_read;
+    if (chunk.step == DataStep::kStoppedBefore) {
+      Add(FindingKind::kDecoderStoppedBefore, chunk.offset, index, j,
+          name + ": the decoder stopped at byte " + std::to_string(stopped) + " of its " +
+              std::to_string(length) + " data bytes, " + ByteCount(length - stopped) +
+              " before their end");
+    } else if (chunk.step == DataStep::kRanPast) {
+      Add(FindingKind::kDecoderRanPast, chunk.offset, index, j,
+          name + ": a packet runs past the end of its " + std::to_string(length) +
+              " data bytes (the decoder stopped at byte " + std::to_string(stopped) +
+              "): the packets are read out of step");
+    }
+  }
+
+  void RingFrameWrong(uint64_t offset, int index) {
+    const size_t picture_bytes = size_t(out_.header.height) * kPictureWidth;
+    size_t pixels = 0;
+    for (size_t i = 0; i < picture_bytes; ++i) {
+      pixels += picture_->pixels[i] != after_frame_one_->pixels[i];
+    }
+    size_t entries = 0;
+    for (size_t i = 0; i < 768; i += 3) {
+      entries += std::memcmp(&picture_->palette[i], &after_frame_one_->palette[i], 3) != 0;
+    }
+    Add(FindingKind::kRingFrameWrong, offset, index, 0,
+        "the ring frame does not lead back to frame 1: " + std::to_string(pixels) + " pixels and " +
+            std::to_string(entries) + " palette entries differ");
+  }
+
+  static constexpr uint32_t kFindingsPerKind = 100;
+
+  std::span<const uint8_t> file_;
+  InspectionListener* listener_;
+  Inspection out_;
+  std::array<uint32_t, size_t(FindingKind::kRingFrameWrong) + 1> findings_of_kind_{};
+  // On the heap: two pictures of 128 KB each.
+  std::unique_ptr<Picture> picture_ = std::make_unique<Picture>();
+  std::unique_ptr<Picture> after_frame_one_ = std::make_unique<Picture>();
+  bool black_ = true;  // the picture is all zeros, as at the start
+};
+
+}  // namespace
+
+const char* FindingName(FindingKind kind) {
+  switch (kind) {
+    case FindingKind::kBadMagic:
+      return "bad-magic";
+    case FindingKind::kUnsupportedPicture:
+      return "unsupported-picture";
+    case FindingKind::kFileEndsEarly:
+      return "file-ends-early";
+    case FindingKind::kBadFrameType:
+      return "bad-frame-type";
+    case FindingKind::kFramePadded:
+      return "frame-padded";
+    case FindingKind::kFrameOverrun:
+      return "frame-overrun";
+    case FindingKind::kFrameSizePastEnd:
+      return "frame-size-past-end";
+    case FindingKind::kChunkSizeBelowHeader:
+      return "chunk-size-below-header";
+    case FindingKind::kChunkSizeMismatch:
+      return "chunk-size-mismatch";
+    case FindingKind::kUnknownChunkType:
+      return "unknown-chunk-type";
+    case FindingKind::kChunkPastBuffer:
+      return "chunk-past-buffer";
+    case FindingKind::kChunkOver64000:
+      return "chunk-over-64000";
+    case FindingKind::kDecoderStoppedBefore:
+      return "decoder-stopped-before";
+    case FindingKind::kDecoderRanPast:
+      return "decoder-ran-past";
+    case FindingKind::kRingFrameMissing:
+      return "ring-frame-missing";
+    case FindingKind::kRingFrameWrong:
+      return "ring-frame-wrong";
+  }
+  return "unknown";
+}
+
+Inspection InspectFlic(std::span<const uint8_t> file, InspectionListener* listener) {
+  return Walk(file, listener).Run();
+}
+
+std::string ChunkTypeText(uint16_t type) {
+  const char* name = ChunkTypeName(type);
+  return name != nullptr ? name : "type " + std::to_string(type);
+}
+
+}  // namespace palomire

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "inspect/chunk_walk.h"
+#include "inspect/data_step.h"
+
+// palomire-info's reading of a FLIC file: the file walked record by record as
+// the player reads it (the same start, dispatch and padded-frame rules), frame
+// count frames and then the ring frame, stopping at the end of the file; each
+// chunk decoded from exactly its data, and what looks wrong as findings.
+namespace palomire {
+
+enum class FindingKind {
+  kBadMagic,              // the player refuses the file: "FLIHead magic"
+  kUnsupportedPicture,    // the player refuses the file: "Unsupported resolution"
+  kFileEndsEarly,         // a header or a chunk's data cut off by the end of the file
+  kBadFrameType,          // the player stops: "Framehead magic"
+  kFramePadded,           // the chunks end before the frame size: the player passes over the rest
+  kFrameOverrun,          // the chunks run past the frame size
+  kFrameSizePastEnd,      // the frame size points past the end of the file
+  kChunkSizeBelowHeader,  // a chunk size below 6: no data
+  kChunkSizeMismatch,     // BLACK or FLI_COPY whose size is not what the player reads
+  kUnknownChunkType,      // passed over in a 00A1h frame; "Wrong type" in an F1FAh frame
+  kChunkPastBuffer,       // data longer than the player's chunk buffer: passed over
+  kChunkOver64000,        // data longer than 64000 bytes, more than 64 KB readers hold
+  kDecoderStoppedBefore,  // bytes left after the last packet, more than a pad byte
+  kDecoderRanPast,        // a packet reached past the chunk's data
+  kRingFrameMissing,
+  kRingFrameWrong,  // the picture or palette after it is not frame 1's
+};
+
+// A short stable name for each kind ("decoder-ran-past"), as JSON gives it.
+const char* FindingName(FindingKind kind);
+
+struct Finding {
+  FindingKind kind;
+  uint64_t offset = 0;  // of the record the finding is about
+  int frame = 0;        // from 1, the ring frame frame count + 1; 0 for the header
+  int chunk = 0;        // from 1; 0 for the frame itself
+  std::string text;
+};
+
+struct ChunkReport {
+  uint64_t offset = 0;
+  uint32_t size = 0;
+  uint16_t type = 0;
+  uint64_t consumed = 0;  // bytes the player reads after the chunk header
+  bool decoded = false;   // a palette, byte-run or delta chunk whose data were decoded
+  // When decoded: where the decoder stopped in the data, what that says of
+  // the reading, and what the chunk changes (whose walk stops at `end` too).
+  DataEnd end;
+  DataStep step = DataStep::kInStep;
+  ChunkChanges changes;
+};
+
+struct FrameReport {
+  int index = 0;  // from 1
+  bool ring = false;
+  uint64_t offset = 0;
+  uint32_t size = 0;
+  uint16_t type = 0;
+  uint16_t chunk_count = 0;
+  std::vector<ChunkReport> chunks;  // those the file holds
+};
+
+struct HeaderReport {
+  uint64_t file_bytes = 0;  // the file's real size
+  uint32_t size_field = 0;
+  uint16_t magic = 0;
+  uint16_t frame_count = 0;
+  uint16_t width = 0;
+  uint16_t height = 0;
+  int32_t speed_field = 0;
+  int32_t speed_ms = 0;  // the delay after every chunk, as played
+  uint32_t first_frame_field = 0;
+  uint32_t second_frame_field = 0;
+  uint32_t first_frame = 0;  // where the player starts
+};
+
+struct Inspection {
+  HeaderReport header;
+  std::vector<FrameReport> frames;  // none when a listener took them
+  // The first 100 findings of each kind, in file order, and how many more there were.
+  std::vector<Finding> findings;
+  uint64_t findings_left_out = 0;
+  bool clean() const { return findings.empty(); }
+};
+
+// Takes the walk as it goes: the header once, then each frame when its chunks
+// have been read.
+class InspectionListener {
+ public:
+  virtual ~InspectionListener() = default;
+  virtual void HeaderRead(const HeaderReport& /*header*/) {}
+  virtual void FrameRead(const FrameReport& /*frame*/) {}
+};
+
+// With a listener, the frames go to it instead of into the result.
+Inspection InspectFlic(std::span<const uint8_t> file, InspectionListener* listener = nullptr);
+
+// The chunk type's name (DELTA_FLI), or "type N" for a type the dispatch does not know.
+std::string ChunkTypeText(uint16_t type);
+
+}  // namespace palomire

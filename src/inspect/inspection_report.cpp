@@ -1,0 +1,268 @@
+#include "inspect/inspection_report.h"
+
+#include <cstdio>
+#include <memory>
+#include <utility>
+
+#include "player/flic_records.h"
+
+namespace palomire {
+
+namespace {
+
+std::string Format(const char* format, auto... values) {
+  char line[256];
+  std::snprintf(line, sizeof line, format, values...);
+  return line;
+}
+
+std::string HexWord(uint16_t value) {
+  return Format("%04Xh", unsigned(value));
+}
+
+std::string Plural(uint64_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+bool IsFli(const HeaderReport& head) {
+  return head.magic == kFliMagic;
+}
+
+// The header speed in both units: 1/70 s (FLI) and milliseconds (FLC).
+double SpeedSeventieths(const HeaderReport& head) {
+  return IsFli(head) ? double(head.speed_field) : head.speed_field * 70.0 / 1000.0;
+}
+
+std::string SpeedText(const HeaderReport& head) {
+  if (IsFli(head)) {
+    return Format("%d/70 s = %.1f ms, played as %d ms a chunk", head.speed_field,
+                  head.speed_field * 1000.0 / 70.0, head.speed_ms);
+  }
+  return Format("%d ms = %.1f/70 s, played as %d ms a chunk", head.speed_field,
+                SpeedSeventieths(head), head.speed_ms);
+}
+
+std::string ChangesText(const ChunkReport& chunk) {
+  const ChunkChanges& c = chunk.changes;
+  const bool decodable = chunk.type == COLOR_64 || chunk.type == COLOR_256 ||
+                         chunk.type == BYTE_RUN || chunk.type == DELTA_FLI ||
+                         chunk.type == DELTA_FLC;
+  if (decodable && !chunk.decoded) return "not decoded";
+  switch (chunk.type) {
+    case COLOR_64:
+    case COLOR_256:
+      return Plural(c.packets, "packet", "packets") + ", " +
+             Plural(c.entries, "palette entry", "palette entries");
+    case BYTE_RUN:
+      return Plural(c.lines, "line", "lines") + ", " + Plural(c.packets, "packet", "packets");
+    case DELTA_FLI:
+      if (c.lines == 0) return "no lines";
+      return Format("lines %u-%u (%u), ", c.first_line, c.first_line + c.lines - 1, c.lines) +
+             Plural(c.packets, "packet", "packets");
+    case DELTA_FLC:
+      return Plural(c.lines, "packet line", "packet lines") + ", " +
+             Plural(c.skipped_lines, "line skipped", "lines skipped") + ", " +
+             Plural(c.packets, "packet", "packets") +
+             (c.last_pixels > 0 ? ", " + Plural(c.last_pixels, "last pixel", "last pixels") : "");
+    case BLACK:
+      return "every pixel to 0";
+    case FLI_COPY:
+      return "the whole picture, uncompressed";
+    case PSTAMP:
+      return "postage stamp, passed over";
+  }
+  return "passed over";
+}
+
+std::string ChunkLine(int j, const ChunkReport& chunk) {
+  std::string line = Format("  chunk %-5d at %10llu  %-10s size %8u  ", j,
+                            static_cast<unsigned long long>(chunk.offset),
+                            ChunkTypeText(chunk.type).c_str(), chunk.size);
+  line += ChangesText(chunk);
+  if (chunk.decoded && chunk.step != DataStep::kInStep) {
+    line += Format("; stopped at byte %zu of %llu", chunk.end.bytes_read,
+                   static_cast<unsigned long long>(chunk.consumed));
+  }
+  return line;
+}
+
+void JsonString(std::ostream& out, const std::string& text) {
+  out << '"';
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out << '\\' << c;
+    } else if (u < 0x20) {
+      out << Format("\\u%04x", unsigned(u));
+    } else {
+      out << c;
+    }
+  }
+  out << '"';
+}
+
+const char* StepName(DataStep step) {
+  switch (step) {
+    case DataStep::kInStep:
+      return "in-step";
+    case DataStep::kStoppedBefore:
+      return "stopped-before";
+    case DataStep::kRanPast:
+      return "ran-past";
+  }
+  return "";
+}
+
+void JsonChunk(std::ostream& out, const ChunkReport& chunk) {
+  out << "{\"offset\":" << chunk.offset << ",\"size\":" << chunk.size << ",\"type\":" << chunk.type
+      << ",\"name\":";
+  JsonString(out, ChunkTypeText(chunk.type));
+  out << ",\"consumed\":" << chunk.consumed;
+  if (chunk.decoded) {
+    const ChunkChanges& c = chunk.changes;
+    out << ",\"packets\":" << c.packets;
+    if (chunk.type == COLOR_64 || chunk.type == COLOR_256) out << ",\"entries\":" << c.entries;
+    if (chunk.type == DELTA_FLI) out << ",\"first_line\":" << c.first_line;
+    if (chunk.type != COLOR_64 && chunk.type != COLOR_256) out << ",\"lines\":" << c.lines;
+    if (chunk.type == DELTA_FLC) {
+      out << ",\"skipped_lines\":" << c.skipped_lines << ",\"last_pixels\":" << c.last_pixels;
+    }
+    out << ",\"stopped_at\":" << chunk.end.bytes_read << ",\"step\":\"" << StepName(chunk.step)
+        << '"';
+  }
+  out << '}';
+}
+
+class TextWriter : public InspectionWriter {
+ public:
+  TextWriter(std::ostream& out, std::string name) : out_(out), name_(std::move(name)) {}
+
+  void HeaderRead(const HeaderReport& h) override {
+    frame_count_ = h.frame_count;
+    out_ << name_ << ": "
+         << (IsFli(h)               ? "FLI"
+             : h.magic == kFlcMagic ? "FLC"
+                                    : "not a FLIC file")
+         << " (magic " << HexWord(h.magic) << "), " << h.width << "x" << h.height << ", "
+         << Plural(h.frame_count, "frame", "frames") << "\n";
+    out_ << "  file size   " << h.file_bytes << " bytes (header: " << h.size_field << ")\n";
+    out_ << "  speed       " << SpeedText(h) << "\n";
+    out_ << "  frames at   " << h.first_frame << " (first-frame field " << h.first_frame_field
+         << ", second-frame field " << h.second_frame_field << ")\n";
+  }
+
+  void FrameRead(const FrameReport& frame) override {
+    const std::string label = frame.ring ? "ring frame" : Format("frame %d", frame.index);
+    out_ << Format("%-13s at %10llu  %-10s size %8u  ", label.c_str(),
+                   static_cast<unsigned long long>(frame.offset), HexWord(frame.type).c_str(),
+                   frame.size)
+         << Plural(frame.chunk_count, "chunk", "chunks") << "\n";
+    for (size_t j = 0; j < frame.chunks.size(); ++j) {
+      out_ << ChunkLine(int(j + 1), frame.chunks[j]) << "\n";
+    }
+  }
+
+  void Finish(const Inspection& inspection) override {
+    if (inspection.clean()) {
+      out_ << "no findings\n";
+      return;
+    }
+    const uint64_t total = inspection.findings.size() + inspection.findings_left_out;
+    out_ << Plural(total, "finding", "findings") << ":\n";
+    for (const Finding& f : inspection.findings) {
+      out_ << "  at " << f.offset;
+      if (f.frame == frame_count_ + 1) {
+        out_ << ", ring frame";
+      } else if (f.frame > 0) {
+        out_ << ", frame " << f.frame;
+      }
+      if (f.chunk > 0) out_ << ", chunk " << f.chunk;
+      out_ << ": " << FindingName(f.kind) << ": " << f.text << "\n";
+    }
+    if (inspection.findings_left_out > 0) {
+      out_ << "  (" << inspection.findings_left_out
+           << " more, of kinds listed 100 times above, left out)\n";
+    }
+  }
+
+ private:
+  std::ostream& out_;
+  std::string name_;
+  int frame_count_ = 0;
+};
+
+class JsonWriter : public InspectionWriter {
+ public:
+  JsonWriter(std::ostream& out, std::string name) : out_(out), name_(std::move(name)) {}
+
+  void HeaderRead(const HeaderReport& h) override {
+    out_ << "{\"file\":";
+    JsonString(out_, name_);
+    out_ << ",\"header\":{\"magic\":" << h.magic << ",\"frames\":" << h.frame_count
+         << ",\"width\":" << h.width << ",\"height\":" << h.height
+         << ",\"file_size\":" << h.file_bytes << ",\"size_field\":" << h.size_field
+         << ",\"speed_field\":" << h.speed_field << ",\"speed_unit\":\""
+         << (IsFli(h) ? "1/70 s" : "ms") << "\",\"speed_ms\":" << h.speed_ms
+         << ",\"speed_seventieths\":" << Format("%.1f", SpeedSeventieths(h))
+         << ",\"first_frame_field\":" << h.first_frame_field
+         << ",\"second_frame_field\":" << h.second_frame_field
+         << ",\"first_frame\":" << h.first_frame << "},\"frames\":[";
+  }
+
+  void FrameRead(const FrameReport& frame) override {
+    out_ << (frames_++ > 0 ? "," : "") << "{\"index\":" << frame.index
+         << ",\"ring\":" << (frame.ring ? "true" : "false") << ",\"offset\":" << frame.offset
+         << ",\"size\":" << frame.size << ",\"type\":" << frame.type
+         << ",\"chunk_count\":" << frame.chunk_count << ",\"chunks\":[";
+    for (size_t j = 0; j < frame.chunks.size(); ++j) {
+      if (j > 0) out_ << ',';
+      JsonChunk(out_, frame.chunks[j]);
+    }
+    out_ << "]}";
+  }
+
+  void Finish(const Inspection& inspection) override {
+    out_ << "],\"findings\":[";
+    for (size_t i = 0; i < inspection.findings.size(); ++i) {
+      const Finding& f = inspection.findings[i];
+      out_ << (i > 0 ? "," : "") << "{\"kind\":\"" << FindingName(f.kind)
+           << "\",\"offset\":" << f.offset << ",\"frame\":" << f.frame << ",\"chunk\":" << f.chunk
+           << ",\"text\":";
+      JsonString(out_, f.text);
+      out_ << '}';
+    }
+    out_ << "],\"findings_left_out\":" << inspection.findings_left_out
+         << ",\"clean\":" << (inspection.clean() ? "true" : "false") << "}\n";
+  }
+
+ private:
+  std::ostream& out_;
+  std::string name_;
+  size_t frames_ = 0;
+};
+
+void WriteWhole(InspectionWriter& writer, const Inspection& inspection) {
+  writer.HeaderRead(inspection.header);
+  for (const FrameReport& frame : inspection.frames) writer.FrameRead(frame);
+  writer.Finish(inspection);
+}
+
+}  // namespace
+
+std::unique_ptr<InspectionWriter> MakeInspectionWriter(std::ostream& out, const std::string& name,
+                                                       bool json) {
+  if (json) return std::make_unique<JsonWriter>(out, name);
+  return std::make_unique<TextWriter>(out, name);
+}
+
+void WriteInspectionText(std::ostream& out, const std::string& name, const Inspection& inspection) {
+  TextWriter writer(out, name);
+  WriteWhole(writer, inspection);
+}
+
+void WriteInspectionJson(std::ostream& out, const std::string& name, const Inspection& inspection) {
+  JsonWriter writer(out, name);
+  WriteWhole(writer, inspection);
+}
+
+}  // namespace palomire

@@ -1,0 +1,67 @@
+#include "player/flic_rules.h"
+
+#include "display/frame_buffers.h"
+
+namespace palomire {
+
+namespace {
+constexpr uint32_t kFliSpeedFactor = 14;  // FLI speeds count 1/70 s: about 14 ms each
+}
+
+bool IsSupportedPicture(uint16_t width, uint16_t height) {
+  return (width == 0 || width == kPictureWidth) &&
+         (height == kRowsPerFrameBuffer || height == 2 * kRowsPerFrameBuffer);
+}
+
+int32_t SpeedMs(int32_t speed, uint16_t magic) {
+  return magic == kFliMagic ? int32_t(uint32_t(speed) * kFliSpeedFactor) : speed;
+}
+
+uint32_t FirstFramePosition(const FLIHeadRecord& head) {
+  // The original FLI tools leave the field 0: their frames follow the header.
+  if (head.magic() == kFliMagic && head.first_frame() == 0) return FLIHeadRecord::kBytes;
+  return head.first_frame();
+}
+
+ChunkHandling HandlingOf(uint16_t chunk_type, uint16_t frame_type) {
+  switch (chunk_type) {
+    case BLACK:
+      return ChunkHandling::kClear;
+    case FLI_COPY:
+      return ChunkHandling::kRawFrame;
+    case COLOR_256:
+    case DELTA_FLC:
+    case COLOR_64:
+    case DELTA_FLI:
+    case BYTE_RUN:
+    case PSTAMP:
+      return ChunkHandling::kData;
+    default:
+      return frame_type == kFrameTypePrefix ? ChunkHandling::kData : ChunkHandling::kWrongType;
+  }
+}
+
+uint32_t DataLengthOf(uint32_t chunk_size) {
+  return chunk_size < ChunkHeadRecord::kBytes ? 0 : chunk_size - ChunkHeadRecord::kBytes;
+}
+
+uint64_t BytesConsumed(ChunkHandling handling, uint32_t chunk_size, uint16_t height) {
+  switch (handling) {
+    case ChunkHandling::kRawFrame:
+      return height == 2 * kRowsPerFrameBuffer ? 2 * kFrameBufferBytes : kFrameBufferBytes;
+    case ChunkHandling::kData:
+      return DataLengthOf(chunk_size);
+    case ChunkHandling::kClear:
+    case ChunkHandling::kWrongType:
+      break;
+  }
+  return 0;
+}
+
+uint64_t PaddedFrameRest(uint64_t frame_start, uint32_t frame_size, uint64_t position,
+                         uint64_t file_size) {
+  const uint64_t frame_end = frame_start + frame_size;
+  return position < frame_end && frame_end <= file_size ? frame_end - position : 0;
+}
+
+}  // namespace palomire

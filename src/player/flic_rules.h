@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+
+#include "player/flic_records.h"
+
+// How the player walks a FLIC file, as plain functions of the records: the
+// player's start-up and dispatch follow them, and so does palomire-info.
+namespace palomire {
+
+inline bool IsFlicMagic(uint16_t magic) {
+  return magic == kFliMagic || magic == kFlcMagic;
+}
+inline bool IsFrameType(uint16_t frame_type) {
+  return frame_type == kFrameTypeFrame || frame_type == kFrameTypePrefix;
+}
+// Width 0 is taken as 320; any other width would play as a garbled picture.
+bool IsSupportedPicture(uint16_t width, uint16_t height);
+
+// The delay after every chunk, in ms: FLI speeds count 1/70 s, taken as 14 ms
+// each (the product wraps in 32 bits); FLC speeds are milliseconds.
+int32_t SpeedMs(int32_t speed, uint16_t magic);
+
+// Where the frames start: the header's first-frame position, or the byte
+// after the header in FLI files that hold 0 there.
+uint32_t FirstFramePosition(const FLIHeadRecord& head);
+
+// What the dispatch does with a chunk.
+enum class ChunkHandling {
+  kClear,      // BLACK: reads nothing
+  kRawFrame,   // FLI_COPY: 64000 bytes per frame buffer, whatever its size says
+  kData,       // reads its data length: decoded, or passed over (PSTAMP, unknown in 00A1h frames)
+  kWrongType,  // an unknown type in a frame of type F1FAh: the player stops
+};
+ChunkHandling HandlingOf(uint16_t chunk_type, uint16_t frame_type);
+// The data length of a chunk read as data: its size past the header, none
+// when the size is below the header's own 6 bytes.
+uint32_t DataLengthOf(uint32_t chunk_size);
+// Bytes of the file the dispatch consumes after the chunk header.
+uint64_t BytesConsumed(ChunkHandling handling, uint32_t chunk_size, uint16_t height);
+
+// Some encoders count a chunk's pad byte only in the frame size: the next
+// frame then starts at the frame's end, not where its chunks ended. Returns the
+// bytes to pass over from `position` (where the chunks ended): none when the
+// chunks reach the frame's end, or when the frame size points past the end of
+// the file, which then says nothing of the kind.
+uint64_t PaddedFrameRest(uint64_t frame_start, uint32_t frame_size, uint64_t position,
+                         uint64_t file_size);
+
+}  // namespace palomire

@@ -1,0 +1,127 @@
+// palomire-info as users run it: statuses, help and version, the two forms
+// of output.
+
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "app/version.h"
+#include "inspect_fixtures.h"
+#include "support/temp_dir.h"
+
+namespace palomire::inspect_test {
+namespace {
+
+struct InfoRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+InfoRun RunInfo(const testing::TempDir& dir, const std::string& args) {
+  const std::string out = dir.File("stdout.txt");
+  const std::string err = dir.File("stderr.txt");
+  const std::string command = "cd '" + dir.path() + "' && '" PALOMIRE_INFO_BIN "' " + args +
+                              " > '" + out + "' 2> '" + err + "'";
+  const int raw = std::system(command.c_str());
+  InfoRun run;
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  run.out = Slurp(out);
+  run.err = Slurp(err);
+  return run;
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+class InfoCli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    clean_ = dir_.Write("clean.flc", EncodeFlic(MovingSquare(200, 4), FlicKind::kFlc, 20));
+    Bytes cut = ReadBytes(clean_);
+    cut.resize(cut.size() - 3);
+    cut_ = dir_.Write("cut.flc", cut);
+  }
+
+  testing::TempDir dir_;
+  std::string clean_;
+  std::string cut_;
+};
+
+TEST_F(InfoCli, CleanFileStatusZeroWithALinePerFrameAndChunk) {
+  const InfoRun run = RunInfo(dir_, "clean.flc");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_NE(run.out.find("clean.flc: FLC (magic AF12h), 320x200, 4 frames"), std::string::npos)
+      << run.out;
+  EXPECT_EQ(Count(run.out, "\nframe "), 4u);
+  EXPECT_EQ(Count(run.out, "\nring frame "), 1u);
+  EXPECT_GE(Count(run.out, "  chunk "), 5u);
+  EXPECT_NE(run.out.find("no findings"), std::string::npos);
+}
+
+TEST_F(InfoCli, FindingsStatusOneWithTheirOffsets) {
+  const InfoRun run = RunInfo(dir_, "cut.flc");
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_NE(run.out.find("2 findings:"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("at 0: file-ends-early"), std::string::npos) << run.out;
+}
+
+TEST_F(InfoCli, JsonHoldsTheSameFindings) {
+  const InfoRun run = RunInfo(dir_, "--json cut.flc");
+  EXPECT_EQ(run.status, 1) << run.err;
+  ASSERT_FALSE(run.out.empty());
+  EXPECT_EQ(run.out.rfind("{\"file\":\"cut.flc\",\"header\":{\"magic\":44818,", 0), 0u) << run.out;
+  EXPECT_EQ(Count(run.out, "{\"kind\":\"file-ends-early\""), 2u);
+  EXPECT_NE(run.out.find("\"clean\":false}"), std::string::npos);
+  EXPECT_EQ(Count(run.out, "{"), Count(run.out, "}"));
+  EXPECT_EQ(Count(run.out, "["), Count(run.out, "]"));
+
+  const InfoRun clean = RunInfo(dir_, "clean.flc --json");
+  EXPECT_EQ(clean.status, 0);
+  EXPECT_EQ(Count(clean.out, "\"ring\":true"), 1u);
+  EXPECT_EQ(Count(clean.out, "\"step\":\"in-step\""), Count(clean.out, "\"stopped_at\""));
+  EXPECT_NE(clean.out.find("\"findings\":[],\"findings_left_out\":0,\"clean\":true}"),
+            std::string::npos);
+}
+
+TEST_F(InfoCli, HelpAndVersionOnStdout) {
+  const InfoRun help = RunInfo(dir_, "--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("usage: palomire-info FILE [--json]\n", 0), 0u) << help.out;
+  EXPECT_EQ(help.err, "");
+  const InfoRun version = RunInfo(dir_, "--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, std::string("palomire-info ") + kVersion + "\n");
+}
+
+TEST_F(InfoCli, UsageErrorsAndUnreadableFilesStatusTwo) {
+  for (const char* args :
+       {"", "clean.flc cut.flc", "--frames clean.flc", "--json", "missing.flc", "."}) {
+    SCOPED_TRACE(args);
+    const InfoRun run = RunInfo(dir_, args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(Count(run.err, "\n"), 1u) << run.err;
+  }
+  // After "--" every word is a file name.
+  std::rename(clean_.c_str(), dir_.File("--json").c_str());
+  EXPECT_EQ(RunInfo(dir_, "-- --json").status, 0);
+}
+
+}  // namespace
+}  // namespace palomire::inspect_test
