@@ -58,24 +58,7 @@ std::array<uint8_t, 768> SmoothPalette(int rotation) {
   return palette;
 }
 
-ByteDeltaData::ByteDeltaData(uint16_t first_line, uint16_t line_count) {
-  flic::PutU16(data_, first_line);
-  flic::PutU16(data_, line_count);
-}
-
-ByteDeltaData& ByteDeltaData::Line() {
-  packet_count_at_ = data_.size();
-  data_.push_back(0);
-  skip_ = 0;
-  return *this;
-}
-
-ByteDeltaData& ByteDeltaData::Skip(size_t pixels) {
-  skip_ += pixels;
-  return *this;
-}
-
-void ByteDeltaData::StartPacket() {
+void PacketLine::StartPacket() {
   assert(packet_count_at_ != 0);
   for (; skip_ > 255; skip_ -= 255) {
     data_.insert(data_.end(), {255, 0});
@@ -84,6 +67,22 @@ void ByteDeltaData::StartPacket() {
   data_.push_back(uint8_t(skip_));
   ++data_[packet_count_at_];
   skip_ = 0;
+}
+
+ByteDeltaData::ByteDeltaData(uint16_t first_line, uint16_t line_count) {
+  flic::PutU16(data_, first_line);
+  flic::PutU16(data_, line_count);
+}
+
+ByteDeltaData& ByteDeltaData::Line() {
+  Begin(data_.size());
+  data_.push_back(0);
+  return *this;
+}
+
+ByteDeltaData& ByteDeltaData::Skip(size_t pixels) {
+  AddSkip(pixels);
+  return *this;
 }
 
 ByteDeltaData& ByteDeltaData::Copy(const Bytes& pixels) {
@@ -119,26 +118,14 @@ WordDeltaData& WordDeltaData::LastPixel(uint8_t value) {
 
 WordDeltaData& WordDeltaData::Line() {
   flic::StoreU16(data_.data(), uint16_t(data_[0] + (data_[1] << 8) + 1));
-  packet_count_at_ = data_.size();
+  Begin(data_.size());
   flic::PutU16(data_, 0);
-  skip_ = 0;
   return *this;
 }
 
 WordDeltaData& WordDeltaData::Skip(size_t pixels) {
-  skip_ += pixels;
+  AddSkip(pixels);
   return *this;
-}
-
-void WordDeltaData::StartPacket() {
-  assert(packet_count_at_ != 0);
-  for (; skip_ > 255; skip_ -= 255) {
-    data_.insert(data_.end(), {255, 0});
-    ++data_[packet_count_at_];
-  }
-  data_.push_back(uint8_t(skip_));
-  ++data_[packet_count_at_];
-  skip_ = 0;
 }
 
 WordDeltaData& WordDeltaData::Copy(const Bytes& pixels) {

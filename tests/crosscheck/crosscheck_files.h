@@ -24,9 +24,28 @@ Bytes RightEdgePicture(int height, int frame, int first_line);
 // A palette of 8-bit components; `rotation` turns entries 240-255 round.
 std::array<uint8_t, 768> SmoothPalette(int rotation);
 
-// DELTA_FLI data written packet by packet. A skip past 255 pixels is written
-// as real files do: packets of skip 255 and size 0, then the packet's own skip.
-class ByteDeltaData {
+// The packets of one delta line, as both deltas write them: a skip past 255
+// pixels becomes packets of skip 255 and size (or count) 0, as real files
+// write it, then the packet's own skip.
+class PacketLine {
+ protected:
+  void Begin(size_t packet_count_at) {
+    packet_count_at_ = packet_count_at;
+    skip_ = 0;
+  }
+  void AddSkip(size_t pixels) { skip_ += pixels; }
+  // Writes the long-skip packets and the next packet's skip byte, and counts it.
+  void StartPacket();
+
+  Bytes data_;
+
+ private:
+  size_t packet_count_at_ = 0;
+  size_t skip_ = 0;
+};
+
+// DELTA_FLI data written packet by packet.
+class ByteDeltaData : PacketLine {
  public:
   ByteDeltaData(uint16_t first_line, uint16_t line_count);
   ByteDeltaData& Line();  // the next line's entry; an empty one unless packets follow
@@ -34,17 +53,10 @@ class ByteDeltaData {
   ByteDeltaData& Copy(const Bytes& pixels);
   ByteDeltaData& Fill(size_t count, uint8_t value);
   Bytes Done() const { return data_; }
-
- private:
-  void StartPacket();
-  Bytes data_;
-  size_t packet_count_at_ = 0;
-  size_t skip_ = 0;
 };
 
-// DELTA_FLC data written word by word. A skip past 255 pixels in a line is
-// written as packets of skip 255 and count 0, then the packet's own skip.
-class WordDeltaData {
+// DELTA_FLC data written word by word.
+class WordDeltaData : PacketLine {
  public:
   WordDeltaData();
   WordDeltaData& SkipLines(uint16_t lines);  // one line-skip word, 1 to 16384
@@ -54,12 +66,6 @@ class WordDeltaData {
   WordDeltaData& Copy(const Bytes& pixels);  // an even number of pixels
   WordDeltaData& Fill(size_t pairs, uint8_t first, uint8_t second);
   Bytes Done() const { return data_; }
-
- private:
-  void StartPacket();
-  Bytes data_;
-  size_t packet_count_at_ = 0;
-  size_t skip_ = 0;
 };
 
 // A palette chunk's data: one packet per (skip, values) pair, values as stored.
