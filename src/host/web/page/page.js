@@ -22,7 +22,10 @@
     ready: false,
     running: false,
     presents: [],  // {t, ms, pass, frame, chunk, type}: the program copied the picture
-    paints: [],    // {t, ms, pass, frame, chunk, complete}: the canvas showed a new picture
+    // {t, ms, pass, frame, chunk, complete}: the canvas showed a new picture;
+    // pass, frame and chunk of the last presentation before it (a palette
+    // shows at once, before its chunk is presented, as on a VGA).
+    paints: [],
     runs: [],      // {args, status, text}
   };
   function keep(list, item) {
