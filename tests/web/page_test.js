@@ -39,6 +39,8 @@ async function openPage(url = pageUrl) {
   return page;
 }
 
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
 function writeTemp(name, bytes) {
   const file = path.join(outDir, name);
   fs.writeFileSync(file, bytes);
@@ -181,6 +183,56 @@ describe('the page', () => {
     await page.close();
   });
 
+  it('resyncs after a stall (a throttled tab) instead of racing to catch up', async () => {
+    const page = await openPage();
+    await page.click('[data-sample="/samples/demo.fli"]');
+    await page.waitForFunction(() => window.palomire.presents.length >= 3);
+    const stallEnd = await page.evaluate(() => {
+      const end = performance.now() + 1000;
+      while (performance.now() < end) {
+        // the page's one thread is busy: no tick, no paint
+      }
+      return performance.now();
+    });
+    await page.waitForFunction((end) => performance.now() > end + 700, {}, stallEnd);
+    const presents = await page.evaluate(() => window.palomire.presents);
+    const after = presents.filter((p) => p.ms > stallEnd + 5 && p.ms <= stallEnd + 700);
+    // 700 ms at 70 ms a presentation: 10, give or take one; catching up the
+    // whole second would have made it 24.
+    assert.ok(after.length >= 8 && after.length <= 11, `${after.length} presentations`);
+    for (let i = 1; i < presents.length; ++i) {
+      assert.equal(presents[i].t - presents[i - 1].t, 70, `presentation ${i}`);
+    }
+    await page.close();
+  });
+
+  it('stops in a hidden tab and plays on, in step, when it is shown again', async () => {
+    const page = await openPage();
+    await page.click('[data-sample="/samples/demo.fli"]');
+    await page.waitForFunction(() => window.palomire.presents.length >= 3);
+    const hiddenAt = await page.evaluate(() => {
+      Object.defineProperty(document, 'hidden', {get: () => true, configurable: true});
+      document.dispatchEvent(new Event('visibilitychange'));
+      return window.palomire.presents.length;
+    });
+    await sleep(1000);
+    const whileHidden = await page.evaluate(() => window.palomire.presents.length) - hiddenAt;
+    assert.ok(whileHidden <= 1, `${whileHidden} presentations in a hidden tab`);
+    const shownAt = await page.evaluate(() => {
+      delete document.hidden;
+      document.dispatchEvent(new Event('visibilitychange'));
+      return performance.now();
+    });
+    await sleep(700);
+    const presents = await page.evaluate(() => window.palomire.presents);
+    const after = presents.filter((p) => p.ms > shownAt && p.ms <= shownAt + 700);
+    assert.ok(after.length >= 8 && after.length <= 11, `${after.length} presentations`);
+    for (let i = 1; i < presents.length; ++i) {
+      assert.equal(presents[i].t - presents[i - 1].t, 70, `presentation ${i}`);
+    }
+    await page.close();
+  });
+
   it('paints only when the picture or the palette changed', async () => {
     // Red on frame 1, then 60 frames that change nothing, 10 ms each.
     const frames = [[chunks.colour(0, [255, 0, 0])]];
@@ -204,7 +256,7 @@ describe('the page', () => {
        await waitForPaint(page, (p) => p.frame >= 2);
        await screenshot(page, 'playing-tall.flc');
        await page.keyboard.press('Shift');
-       await new Promise((resolve) => setTimeout(resolve, 100));
+       await sleep(100);
        assert.equal(await page.evaluate(() => window.palomire.running), true);
        await page.keyboard.press('x');
        await waitForExit(page, 2);

@@ -15,13 +15,25 @@ namespace {
 
 // The page's handlers, looked up on the module object when the event comes.
 EM_JS(void, NotifyVideoMode, (int graphics), {
-  if (Module["onVideoMode"]) Module["onVideoMode"](graphics !== 0);
+  if (Module["onVideoMode"]) Module["onVideoMode"](graphics != = 0);
 });
 EM_JS(void, NotifyPresent, (int pass, int frame, int chunk, int type, double ticks), {
   if (Module["onPresent"]) Module["onPresent"](pass, frame, chunk, type, ticks);
 });
 EM_JS(void, NotifyFrameDone, (int pass, int frame, double ticks), {
   if (Module["onFrameDone"]) Module["onFrameDone"](pass, frame, ticks);
+});
+
+// Gives the page's thread back to the browser for `ms` milliseconds; in a
+// hidden tab until it is shown again, so that a tab nobody sees costs nothing.
+EM_ASYNC_JS(void, YieldToBrowser, (double ms), {
+  await new Promise((resolve) = > {
+    if (document.hidden) {
+      document.addEventListener("visibilitychange", resolve, {once : true});
+    } else {
+      setTimeout(resolve, ms);
+    }
+  });
 });
 
 }  // namespace
@@ -93,9 +105,9 @@ HaltTimer::Nanoseconds WebHost::Now() {
 }
 
 void WebHost::SleepUntil(Nanoseconds when) {
+  // The browser's timers count whole milliseconds.
   const double ms = double((when - Now()).count()) / 1e6;
-  // The browser's timers count whole milliseconds; it runs the page meanwhile.
-  emscripten_sleep(unsigned(std::max(0.0, std::ceil(ms))));
+  YieldToBrowser(std::max(0.0, std::ceil(ms)));
 }
 
 void WebHost::VideoModeSet(uint8_t mode) {

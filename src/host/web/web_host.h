@@ -56,8 +56,8 @@ class WebHost : public MachineObserver, public PlayerEvents, public HaltTimer::C
   uint64_t changes_seen_ = 0;
   std::unique_ptr<ScanoutImage> scanout_ = std::make_unique<ScanoutImage>();
   std::unique_ptr<ScanoutImage> shown_ = std::make_unique<ScanoutImage>();
-  std::vector<uint8_t> pixels_ = std::vector<uint8_t>(4 * ScanoutImage::kMaxWidth *
-                                                      ScanoutImage::kMaxHeight);
+  std::vector<uint8_t> pixels_ =
+      std::vector<uint8_t>(4 * ScanoutImage::kMaxWidth * ScanoutImage::kMaxHeight);
   std::vector<TextLine> lines_;
 };
 

@@ -27,6 +27,7 @@
     // shows at once, before its chunk is presented, as on a VGA).
     paints: [],
     runs: [],      // {args, status, text}
+    wasmMemoryBytes: () => (player ? player.HEAPU8.length : 0),
   };
   function keep(list, item) {
     if (list.length >= kKept) list.splice(0, kKept / 2);
