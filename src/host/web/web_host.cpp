@@ -13,9 +13,10 @@ namespace palomire {
 
 namespace {
 
+// clang-format off
 // The page's handlers, looked up on the module object when the event comes.
 EM_JS(void, NotifyVideoMode, (int graphics), {
-  if (Module["onVideoMode"]) Module["onVideoMode"](graphics != = 0);
+  if (Module["onVideoMode"]) Module["onVideoMode"](graphics !== 0);
 });
 EM_JS(void, NotifyPresent, (int pass, int frame, int chunk, int type, double ticks), {
   if (Module["onPresent"]) Module["onPresent"](pass, frame, chunk, type, ticks);
@@ -27,14 +28,15 @@ EM_JS(void, NotifyFrameDone, (int pass, int frame, double ticks), {
 // Gives the page's thread back to the browser for `ms` milliseconds; in a
 // hidden tab until it is shown again, so that a tab nobody sees costs nothing.
 EM_ASYNC_JS(void, YieldToBrowser, (double ms), {
-  await new Promise((resolve) = > {
+  await new Promise((resolve) => {
     if (document.hidden) {
-      document.addEventListener("visibilitychange", resolve, {once : true});
+      document.addEventListener("visibilitychange", resolve, {once: true});
     } else {
       setTimeout(resolve, ms);
     }
   });
 });
+// clang-format on
 
 }  // namespace
 
