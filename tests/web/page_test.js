@@ -183,55 +183,49 @@ describe('the page', () => {
     await page.close();
   });
 
-  it('resyncs after a stall (a throttled tab) instead of racing to catch up', async () => {
-    const page = await openPage();
-    await page.click('[data-sample="/samples/demo.fli"]');
-    await page.waitForFunction(() => window.palomire.presents.length >= 3);
-    const stallEnd = await page.evaluate(() => {
+  // Two ways the page's clock stops for a second. After either, playback goes
+  // on in step, 70 ticks a presentation, without racing through what it
+  // missed: 700 ms then hold 10 presentations, give or take one, where
+  // catching up the whole second would have made it 24.
+  for (const {name, pause} of [
+    {name: 'resyncs after a stall of the page', pause: (page) => page.evaluate(() => {
       const end = performance.now() + 1000;
       while (performance.now() < end) {
         // the page's one thread is busy: no tick, no paint
       }
       return performance.now();
+    })},
+    {name: 'stops in a hidden tab and plays on when it is shown again', pause: async (page) => {
+      const hiddenAt = await page.evaluate(() => {
+        Object.defineProperty(document, 'hidden', {get: () => true, configurable: true});
+        document.dispatchEvent(new Event('visibilitychange'));
+        return window.palomire.presents.length;
+      });
+      await sleep(1000);
+      const whileHidden = await page.evaluate(() => window.palomire.presents.length) - hiddenAt;
+      assert.ok(whileHidden <= 1, `${whileHidden} presentations in a hidden tab`);
+      return page.evaluate(() => {
+        delete document.hidden;
+        document.dispatchEvent(new Event('visibilitychange'));
+        return performance.now();
+      });
+    }},
+  ]) {
+    it(name, async () => {
+      const page = await openPage();
+      await page.click('[data-sample="/samples/demo.fli"]');
+      await page.waitForFunction(() => window.palomire.presents.length >= 3);
+      const resumed = await pause(page);
+      await page.waitForFunction((at) => performance.now() > at + 700, {}, resumed);
+      const presents = await page.evaluate(() => window.palomire.presents);
+      const after = presents.filter((p) => p.ms > resumed + 5 && p.ms <= resumed + 700);
+      assert.ok(after.length >= 8 && after.length <= 11, `${after.length} presentations`);
+      for (let i = 1; i < presents.length; ++i) {
+        assert.equal(presents[i].t - presents[i - 1].t, 70, `presentation ${i}`);
+      }
+      await page.close();
     });
-    await page.waitForFunction((end) => performance.now() > end + 700, {}, stallEnd);
-    const presents = await page.evaluate(() => window.palomire.presents);
-    const after = presents.filter((p) => p.ms > stallEnd + 5 && p.ms <= stallEnd + 700);
-    // 700 ms at 70 ms a presentation: 10, give or take one; catching up the
-    // whole second would have made it 24.
-    assert.ok(after.length >= 8 && after.length <= 11, `${after.length} presentations`);
-    for (let i = 1; i < presents.length; ++i) {
-      assert.equal(presents[i].t - presents[i - 1].t, 70, `presentation ${i}`);
-    }
-    await page.close();
-  });
-
-  it('stops in a hidden tab and plays on, in step, when it is shown again', async () => {
-    const page = await openPage();
-    await page.click('[data-sample="/samples/demo.fli"]');
-    await page.waitForFunction(() => window.palomire.presents.length >= 3);
-    const hiddenAt = await page.evaluate(() => {
-      Object.defineProperty(document, 'hidden', {get: () => true, configurable: true});
-      document.dispatchEvent(new Event('visibilitychange'));
-      return window.palomire.presents.length;
-    });
-    await sleep(1000);
-    const whileHidden = await page.evaluate(() => window.palomire.presents.length) - hiddenAt;
-    assert.ok(whileHidden <= 1, `${whileHidden} presentations in a hidden tab`);
-    const shownAt = await page.evaluate(() => {
-      delete document.hidden;
-      document.dispatchEvent(new Event('visibilitychange'));
-      return performance.now();
-    });
-    await sleep(700);
-    const presents = await page.evaluate(() => window.palomire.presents);
-    const after = presents.filter((p) => p.ms > shownAt && p.ms <= shownAt + 700);
-    assert.ok(after.length >= 8 && after.length <= 11, `${after.length} presentations`);
-    for (let i = 1; i < presents.length; ++i) {
-      assert.equal(presents[i].t - presents[i - 1].t, 70, `presentation ${i}`);
-    }
-    await page.close();
-  });
+  }
 
   it('paints only when the picture or the palette changed', async () => {
     // Red on frame 1, then 60 frames that change nothing, 10 ms each.
