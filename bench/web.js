@@ -53,7 +53,8 @@ function throughput() {
   }
 }
 
-// CPU seconds (user + system) of a process and all its descendants.
+// CPU seconds (user + system) of a process and all its descendants, in all
+// and by Chromium's process type (--type=renderer, gpu-process, …).
 function treeCpuSeconds(pid) {
   const tick = 100;  // USER_HZ
   const children = new Map();
@@ -72,20 +73,34 @@ function treeCpuSeconds(pid) {
     children.get(parent).push(Number(entry));
     cpu.set(Number(entry), (Number(fields[11]) + Number(fields[12])) / tick);
   }
-  let total = 0;
+  const byType = {all: 0};
   const todo = [pid];
   while (todo.length > 0) {
     const p = todo.pop();
-    total += cpu.get(p) || 0;
+    let type = 'main';
+    try {
+      const match = /--type=([\w-]+)/.exec(fs.readFileSync(`/proc/${p}/cmdline`, 'latin1'));
+      if (match) type = match[1];
+    } catch {
+      // gone
+    }
+    byType.all += cpu.get(p) || 0;
+    byType[type] = (byType[type] || 0) + (cpu.get(p) || 0);
     todo.push(...(children.get(p) || []));
   }
-  return total;
+  return byType;
 }
 
+// Percent of one core over `ms`, in all and by process type.
 async function cpuPercentOver(pid, ms) {
   const before = treeCpuSeconds(pid);
   await sleep(ms);
-  return 100 * (treeCpuSeconds(pid) - before) / (ms / 1000);
+  const after = treeCpuSeconds(pid);
+  const percent = {};
+  for (const type of Object.keys(after)) {
+    percent[type] = 100 * (after[type] - (before[type] || 0)) / (ms / 1000);
+  }
+  return percent;
 }
 
 // A tab whose stage is 960x720 below and above the page's bars.
@@ -130,6 +145,9 @@ async function thePage() {
               `included), median of ${runs}`);
 
   const page = await openSizedPage(browser, url);
+  await sleep(1000);
+  const idle = await cpuPercentOver(browser.process().pid, 5000);
+  console.log(`CPU, the page open on its text screen: ${idle.all.toFixed(1)}% of a core`);
   await page.click('[data-sample="/samples/demo.fli"]');
   await sleep(3000);
   const box = await page.$eval('#picture', (c) => `${c.clientWidth}x${c.clientHeight}`);
@@ -141,8 +159,11 @@ async function thePage() {
               `of ${mb(metrics.JSHeapTotalSize)}, WebAssembly ${mb(wasm)}: ` +
               `${mb(metrics.JSHeapTotalSize + wasm)} in all`);
   const paints = await page.evaluate(() => window.palomire.paints.length);
-  console.log(`CPU, demo.fli in a ${box} canvas: ${cpu.toFixed(1)}% of a core, all of the ` +
-              `browser's processes (software compositing, --disable-gpu); ${paints} paints`);
+  const parts = Object.entries(cpu).filter(([type]) => type !== 'all')
+      .map(([type, value]) => `${type} ${value.toFixed(1)}%`).join(', ');
+  console.log(`CPU, demo.fli in a ${box} canvas: ${cpu.all.toFixed(1)}% of a core, all of the ` +
+              `browser's processes (${parts}; software compositing, --disable-gpu); ` +
+              `${paints} paints`);
   await browser.close();
 }
 
@@ -159,7 +180,7 @@ async function theWindow() {
                        {env: Object.assign({}, process.env, {DISPLAY: ':' + display}), stdio: 'ignore'});
   await sleep(3000);
   const cpu = await cpuPercentOver(player.pid, seconds * 1000);
-  console.log(`CPU, demo.fli in the desktop window (960x720, Xvfb): ${cpu.toFixed(1)}% of a core`);
+  console.log(`CPU, demo.fli in the desktop window (960x720, Xvfb): ${cpu.all.toFixed(1)}% of a core`);
   player.kill('SIGTERM');
   xvfb.kill('SIGTERM');
   fs.rmSync(work, {recursive: true, force: true});

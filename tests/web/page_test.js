@@ -177,7 +177,9 @@ describe('the page', () => {
     // 24 intervals of 70 ticks: 1680 ticks of 0.99985 ms on the page's clock.
     const ms = presents[24].ms - presents[0].ms;
     const ticks = presents[24].t - presents[0].t;
-    assert.ok(ms >= ticks * 0.99985 - 5, `${ticks} ticks took only ${ms} ms`);
+    // Presentations are recorded in the program's turns, one per display
+    // refresh: each may come up to a refresh (17 ms at 60 Hz) after its tick.
+    assert.ok(ms >= ticks * 0.99985 - 17, `${ticks} ticks took only ${ms} ms`);
     assert.ok(ms <= ticks * 1.1, `${ticks} ticks took ${ms} ms`);
     assert.ok(paints <= refreshes, `${paints} paints in ${refreshes} display refreshes`);
     await page.close();
@@ -267,6 +269,19 @@ describe('the page', () => {
        assert.deepEqual(page.errors, []);
        await page.close();
      });
+
+  it('plays at speed 0, which never halts, and still paints and takes a key', async () => {
+    const page = await openPage(pageUrl + '?speed=0');
+    await page.click('[data-sample="/samples/tall.flc"]');
+    await page.waitForFunction(() => window.palomire.paints.length >= 10, {timeout: 10000});
+    const {presents, paints} = await page.evaluate(() => ({
+      presents: window.palomire.presents.length, paints: window.palomire.paints.length}));
+    assert.ok(presents > 4 * paints, `${presents} presentations, ${paints} paints`);
+    await page.keyboard.press('Enter');
+    await waitForExit(page, 2);
+    assert.equal(await page.evaluate(() => window.palomire.runs[1].status), 0);
+    await page.close();
+  });
 
   const good = [[chunks.colour(0, [0, 0, 255])]];
   for (const {name, flic, message} of [

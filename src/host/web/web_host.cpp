@@ -2,7 +2,6 @@
 
 #include <emscripten.h>
 
-#include <cmath>
 #include <cstring>
 
 #include "machine/bios.h"
@@ -25,16 +24,11 @@ EM_JS(void, NotifyFrameDone, (int pass, int frame, double ticks), {
   if (Module["onFrameDone"]) Module["onFrameDone"](pass, frame, ticks);
 });
 
-// Gives the page's thread back to the browser for `ms` milliseconds; in a
-// hidden tab until it is shown again, so that a tab nobody sees costs nothing.
-EM_ASYNC_JS(void, YieldToBrowser, (double ms), {
-  await new Promise((resolve) => {
-    if (document.hidden) {
-      document.addEventListener("visibilitychange", resolve, {once: true});
-    } else {
-      setTimeout(resolve, ms);
-    }
-  });
+
+// Gives the page's thread back to the browser until the page wakes the
+// program again: at its next display refresh, after painting what changed.
+EM_ASYNC_JS(void, YieldToBrowser, (), {
+  await Module["yieldToBrowser"]();
 });
 // clang-format on
 
@@ -48,6 +42,7 @@ int WebHost::Run(const std::vector<std::string>& args) {
   shown_->width = shown_->height = 0;
   lines_.clear();
   running_ = true;
+  last_yield_ = Now();
   int status = 0;
   {
     HaltTimer timer(*machine_, *this);
@@ -106,10 +101,17 @@ HaltTimer::Nanoseconds WebHost::Now() {
   return Nanoseconds(int64_t(emscripten_get_now() * 1e6));
 }
 
-void WebHost::SleepUntil(Nanoseconds when) {
-  // The browser's timers count whole milliseconds.
-  const double ms = double((when - Now()).count()) / 1e6;
-  YieldToBrowser(std::max(0.0, std::ceil(ms)));
+// The page shows the picture only at its display refreshes, so the program
+// sleeps until the next one, whenever its next tick is due: woken there, it
+// catches up every tick due by then before the page paints.
+void WebHost::SleepUntil(Nanoseconds /*when*/) {
+  YieldToBrowser();
+  last_yield_ = Now();
+}
+
+// A program that never halts (speed 0) still lets the page paint and take keys.
+void WebHost::KeyboardPolled() {
+  if (Now() - last_yield_ >= kLongestTurn) SleepUntil(Now());
 }
 
 void WebHost::VideoModeSet(uint8_t mode) {

@@ -13,10 +13,10 @@
 namespace palomire {
 
 // The player on a web page, on the page's one thread: the program runs until
-// it halts, and the halt yields to the browser until the next tick is due on
-// the page's clock (performance.now()). The page paints the picture from its
-// own display-refresh callback with `TakePicture`; what the program left on
-// its text screen is read when the run is over.
+// it halts with no tick due on the page's clock (performance.now()), then
+// yields to the browser until the page's next display refresh, where the page
+// paints with `TakePicture` what the program left on the screen. What the
+// program left on its text screen is read when the run is over.
 class WebHost : public MachineObserver, public PlayerEvents, public HaltTimer::Clock {
  public:
   using Nanoseconds = HaltTimer::Nanoseconds;
@@ -43,14 +43,19 @@ class WebHost : public MachineObserver, public PlayerEvents, public HaltTimer::C
   void SleepUntil(Nanoseconds when) override;
   // MachineObserver
   void VideoModeSet(uint8_t mode) override;
+  void KeyboardPolled() override;
   void PitProgrammed(uint32_t period_clocks) override;
   // PlayerEvents
   void ChunkPresented(int pass, int frame, int chunk, uint16_t type) override;
   void FrameDone(int pass, int frame) override;
 
  private:
+  // The longest the program keeps the page's thread without halting.
+  static constexpr Nanoseconds kLongestTurn = std::chrono::milliseconds(10);
+
   std::unique_ptr<Machine> machine_;
   bool running_ = false;
+  Nanoseconds last_yield_{0};
   bool timer_started_ = false;
   uint64_t ticks_base_ = 0;
   uint64_t changes_seen_ = 0;

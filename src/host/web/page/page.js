@@ -1,6 +1,6 @@
 // The page around the player: takes a file (picker, drop, sample, ?file=URL),
-// runs the program on it, paints the picture once per display refresh when it
-// changed, and shows the text screen when the program is done.
+// runs the program on it in turns at the display refreshes, paints the picture
+// when it changed, and shows the text screen when the program is done.
 (function () {
   'use strict';
 
@@ -53,9 +53,26 @@
   }
   new ResizeObserver(fit).observe(stage);
 
+  // The program runs in turns that start at the page's display refreshes
+  // (while the tab is shown): it catches up with the clock, and when it gives
+  // the thread back, what it changed is painted, in time for that refresh.
+  let atRefresh = false;
+  function yieldToBrowser() {
+    if (atRefresh) paint();
+    atRefresh = false;
+    return new Promise((resolve) => {
+      if (document.hidden) {
+        document.addEventListener('visibilitychange', resolve, {once: true});
+      } else {
+        requestAnimationFrame(() => {
+          atRefresh = true;
+          resolve();
+        });
+      }
+    });
+  }
+
   function paint() {
-    if (!record.running) return;
-    requestAnimationFrame(paint);
     if (!player._palomire_take_picture()) return;
     const width = player._palomire_width();
     const height = player._palomire_height();
@@ -83,7 +100,6 @@
     playAgain.hidden = true;
     where = {pass: 0, frame: 0, chunk: 0, complete: false};
     record.running = true;
-    requestAnimationFrame(paint);
     const exit = await player.ccall('palomire_run', 'number', ['number', 'string', 'string'],
                                     [args.length, args[0] || '', args[1] || ''], {async: true});
     record.running = false;
@@ -174,6 +190,7 @@
   });
 
   createPalomire({
+    yieldToBrowser,
     onVideoMode: showGraphics,
     onPresent(pass, frame, chunk, type, ticks) {
       where = {pass, frame, chunk, complete: false};
