@@ -23,7 +23,6 @@ class WebHost : public MachineObserver, public PlayerEvents, public HaltTimer::C
 
   // Runs the whole program on a fresh machine; returns its exit status.
   int Run(const std::vector<std::string>& args);
-  bool Running() const { return running_; }
   void PressKey(Keystroke key);
   // Ends a run at once, as closing the desktop window does.
   void Quit();

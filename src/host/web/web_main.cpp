@@ -24,10 +24,6 @@ EMSCRIPTEN_KEEPALIVE int palomire_run(int argc, const char* arg1, const char* ar
   return host.Run(args);
 }
 
-EMSCRIPTEN_KEEPALIVE int palomire_running() {
-  return host.Running() ? 1 : 0;
-}
-
 EMSCRIPTEN_KEEPALIVE void palomire_key(int scan_code, int ascii) {
   host.PressKey(palomire::Keystroke{uint8_t(scan_code), uint8_t(ascii)});
 }
