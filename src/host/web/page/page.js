@@ -166,7 +166,9 @@
   });
 
   document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
-  stage.addEventListener('dblclick', toggleFullscreen);
+  stage.addEventListener('dblclick', (event) => {
+    if (!textMode.contains(event.target)) toggleFullscreen();  // there it selects a word
+  });
   playAgain.addEventListener('click', () => play(lastArgs));
   fileInput.addEventListener('change', () => {
     if (fileInput.files.length > 0) playFile(fileInput.files[0]);
