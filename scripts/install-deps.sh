@@ -11,6 +11,7 @@ packages=(
   xvfb xauth xdotool x11-apps imagemagick tmux
   emscripten chromium-headless-shell
 )
+command -v npm >/dev/null || packages+=(npm)  # Debian's, where the machine's Node.js has none
 
 missing=()
 for p in "${packages[@]}"; do
