@@ -24,7 +24,6 @@ EM_JS(void, NotifyFrameDone, (int pass, int frame, double ticks), {
   if (Module["onFrameDone"]) Module["onFrameDone"](pass, frame, ticks);
 });
 
-
 // Gives the page's thread back to the browser until the page wakes the
 // program again: at its next display refresh, after painting what changed.
 EM_ASYNC_JS(void, YieldToBrowser, (), {
