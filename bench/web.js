@@ -164,6 +164,14 @@ async function thePage() {
   console.log(`CPU, demo.fli in a ${box} canvas: ${cpu.all.toFixed(1)}% of a core, all of the ` +
               `browser's processes (${parts}; software compositing, --disable-gpu); ` +
               `${paints} paints`);
+  // Headless tabs are never hidden: the page is told it is, as a browser would.
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'hidden', {get: () => true, configurable: true});
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await sleep(500);
+  const hidden = await cpuPercentOver(browser.process().pid, seconds * 1000);
+  console.log(`CPU, the same tab hidden: ${hidden.all.toFixed(1)}% of a core`);
   await browser.close();
 }
 
