@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
 .PHONY: all deps configure test play play-tall samples check-asan check-tsan clean \
-	install uninstall deb \
+	install uninstall deb web bench-web \
 	fuzz-build fuzz fuzz-ci fuzz-seeds fuzz-corpus fuzz-coverage bench-build bench bench-all
 
 all: configure
@@ -24,6 +24,11 @@ play: all
 
 play-tall: all
 	$(BUILD)/palomire samples/tall.flc
+
+# The web page (Emscripten) in build-web/page: open its index.html, or put the
+# folder on any static web server.
+web: deps
+	JOBS=$(JOBS) scripts/build-web.sh build-web
 
 samples: all
 	scripts/make-samples.sh $(BUILD)
@@ -118,5 +123,9 @@ bench-all: bench-build
 	$(BENCH_BUILD)/bench/palomire-startup samples/demo.fli
 	$(BENCH_BUILD)/bench/palomire-startup samples/tall.flc
 
+# The web player (build-web) beside the native Release build.
+bench-web: web bench-build
+	node bench/web.js build-web $(BENCH_BUILD)
+
 clean:
-	rm -rf build build-asan build-tsan $(FUZZ_BUILD) build-fuzz-cov $(BENCH_BUILD)
+	rm -rf build build-asan build-tsan $(FUZZ_BUILD) build-fuzz-cov $(BENCH_BUILD) build-web

@@ -27,6 +27,8 @@ void Bios::LoadDacBlock(int first, int count, const uint8_t* rgb) {
 
 bool Bios::KeyWaiting() {
   machine_.CheckBreak();
+  machine_.Observer().KeyboardPolled();
+  machine_.CheckBreak();
   return machine_.keyboard.KeyWaiting();
 }
 

@@ -52,7 +52,7 @@ uint64_t Dos::Size(int handle) {
 uint8_t* Dos::Allocate(size_t bytes) {
   if (bytes > free_memory_) return nullptr;
   free_memory_ -= bytes;
-  blocks_.push_back(std::make_unique_for_overwrite<uint8_t[]>(bytes));
+  blocks_.push_back(std::unique_ptr<uint8_t[]>(new uint8_t[bytes]));  // filled below
   std::memset(blocks_.back().get(), leftover_byte_, bytes);
   return blocks_.back().get();
 }

@@ -74,7 +74,11 @@ void Machine::Halt() {
   }
   uint64_t now = wakeups_.load(std::memory_order_acquire);
   if (now == wakeups_seen_) {
-    wakeups_.wait(now, std::memory_order_acquire);
+    if (halt_wait_.code != nullptr) {
+      halt_wait_.Call();
+    } else {
+      wakeups_.wait(now, std::memory_order_acquire);
+    }
     now = wakeups_.load(std::memory_order_acquire);
   }
   wakeups_seen_ = now;

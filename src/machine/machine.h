@@ -7,6 +7,7 @@
 #include "machine/bios.h"
 #include "machine/cpu.h"
 #include "machine/dos.h"
+#include "machine/far_proc.h"
 #include "machine/graphics_runtime.h"
 #include "machine/interrupt_vectors.h"
 #include "machine/keyboard.h"
@@ -43,6 +44,10 @@ class Machine {
   // HLT: returns after the next interrupt, or at once when one came since the
   // last halt. Throws BreakRequest when the host asked the program to stop.
   void Halt();
+  // Real time with no timer thread (a single-threaded host such as a web
+  // page): a halt with no interrupt pending calls `wait` instead of blocking,
+  // and `wait` raises IRQ 0 itself before it returns, or returns on a break.
+  void SetHaltWait(FarProc wait) { halt_wait_ = wait; }
   // Raises IRQ 0 through the PIC and vector 08h. Called by the timer thread
   // in real time, by `Halt` in virtual time.
   void RaiseIrq0();
@@ -75,6 +80,7 @@ class Machine {
   TimeMode time_;
   MachineObserver default_observer_;
   MachineObserver* observer_ = &default_observer_;
+  FarProc halt_wait_;
   std::atomic<uint64_t> irq0_count_{0};
   std::atomic<uint64_t> virtual_clocks_{0};
   std::atomic<uint64_t> wakeups_{0};  // interrupts and break requests, for the halt

@@ -12,6 +12,9 @@ class MachineObserver {
   virtual ~MachineObserver() = default;
   virtual void VideoModeSet(uint8_t /*mode*/) {}
   virtual void DacLoaded() {}
+  // The program asked the BIOS whether a key is waiting; a single-threaded
+  // host may take its turn here when the program has not halted for a while.
+  virtual void KeyboardPolled() {}
   virtual void Irq0Raised(uint64_t /*count*/) {}
   // Channel 0 of the PIT was given a new divisor.
   virtual void PitProgrammed(uint32_t /*period_clocks*/) {}

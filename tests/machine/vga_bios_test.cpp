@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "machine/machine.h"
+#include "machine/program_end.h"
 #include "support/vga_fixtures.h"
 
 namespace palomire {
@@ -197,6 +198,21 @@ TEST(Bios, KeyWaitingLeavesTheKeyInTheBuffer) {
   ASSERT_TRUE(key.has_value());
   EXPECT_EQ(key->ascii, 0x0D);
   EXPECT_FALSE(machine.bios.KeyWaiting());
+}
+
+// A single-threaded host takes its turn in the poll (the web page yields to
+// the browser there): a key or a stop that came meanwhile counts at once.
+TEST(Bios, KeyWaitingAnswersAfterTheHostsTurn) {
+  struct TurnTaker : MachineObserver {
+    std::function<void()> turn;
+    void KeyboardPolled() override { turn(); }
+  } host;
+  Machine machine;
+  machine.SetObserver(&host);
+  host.turn = [&] { machine.keyboard.Push({0x39, ' '}); };
+  EXPECT_TRUE(machine.bios.KeyWaiting());
+  host.turn = [&] { machine.RequestBreak(0); };
+  EXPECT_THROW(machine.bios.KeyWaiting(), BreakRequest);
 }
 
 }  // namespace

@@ -1,0 +1,202 @@
+// The web player's figures, beside the native ones:
+//   - palomire-record at speed 0 compiled to WebAssembly, under Node.js,
+//     against the native palomire-record (frames per second, fastest run);
+//   - the page (from file://) opened to its first picture of a sample;
+//   - the page's memory: JS heap and WebAssembly memory;
+//   - CPU of the page playing samples/demo.fli in a 960x720 canvas against
+//     the desktop window's (960x720 under Xvfb).
+//
+//   node bench/web.js WEB_BUILD NATIVE_BUILD      (make bench-web)
+//
+// FRAMES (default 100000) frames per throughput run, RUNS (default 5) runs,
+// SECONDS_EACH (default 10) seconds of playing for the CPU figures.
+'use strict';
+
+const {execFileSync, spawn} = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const {launchBrowser} = require('../tests/web/support.js');
+
+const root = path.resolve(__dirname, '..');
+const [webBuild, nativeBuild] = process.argv.slice(2).map((p) => path.resolve(p));
+const framesWanted = Number(process.env.FRAMES || 100000);
+const runs = Number(process.env.RUNS || 5);
+const seconds = Number(process.env.SECONDS_EACH || 10);
+const samples = ['demo.fli', 'tall.flc'].map((name) => path.join(root, 'samples', name));
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+function fastestSeconds(command, args) {
+  let best = Infinity;
+  for (let r = 0; r < runs; ++r) {
+    const start = process.hrtime.bigint();
+    execFileSync(command, args, {stdio: 'ignore'});
+    best = Math.min(best, Number(process.hrtime.bigint() - start) / 1e9);
+  }
+  return best;
+}
+
+function throughput() {
+  console.log(`\nThroughput at speed 0, ${framesWanted} frames or more, fastest of ${runs}`);
+  console.log('file'.padEnd(12), 'native'.padStart(14), 'wasm (Node)'.padStart(14), 'ratio'.padStart(7));
+  for (const file of samples) {
+    const frameCount = fs.readFileSync(file).readUInt16LE(6);
+    const passes = Math.ceil(framesWanted / frameCount);
+    const frames = passes * frameCount;
+    const args = [file, '0', '--passes', String(passes)];
+    const native = frames / fastestSeconds(path.join(nativeBuild, 'palomire-record'), args);
+    const wasm = frames / fastestSeconds(process.execPath,
+                                         [path.join(webBuild, 'palomire-record.js'), ...args]);
+    console.log(path.basename(file).padEnd(12), `${native.toFixed(0)} f/s`.padStart(14),
+                `${wasm.toFixed(0)} f/s`.padStart(14), (wasm / native).toFixed(2).padStart(7));
+  }
+}
+
+// CPU seconds (user + system) of a process and all its descendants, in all
+// and by Chromium's process type (--type=renderer, gpu-process, …).
+function treeCpuSeconds(pid) {
+  const tick = 100;  // USER_HZ
+  const children = new Map();
+  const cpu = new Map();
+  for (const entry of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    let stat;
+    try {
+      stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
+    } catch {
+      continue;
+    }
+    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+    const parent = Number(fields[1]);
+    if (!children.has(parent)) children.set(parent, []);
+    children.get(parent).push(Number(entry));
+    cpu.set(Number(entry), (Number(fields[11]) + Number(fields[12])) / tick);
+  }
+  const byType = {all: 0};
+  const todo = [pid];
+  while (todo.length > 0) {
+    const p = todo.pop();
+    let type = 'main';
+    try {
+      const match = /--type=([\w-]+)/.exec(fs.readFileSync(`/proc/${p}/cmdline`, 'latin1'));
+      if (match) type = match[1];
+    } catch {
+      // gone
+    }
+    byType.all += cpu.get(p) || 0;
+    byType[type] = (byType[type] || 0) + (cpu.get(p) || 0);
+    todo.push(...(children.get(p) || []));
+  }
+  return byType;
+}
+
+// Percent of one core over `ms`, in all and by process type.
+async function cpuPercentOver(pid, ms) {
+  const before = treeCpuSeconds(pid);
+  await sleep(ms);
+  const after = treeCpuSeconds(pid);
+  const percent = {};
+  for (const type of Object.keys(after)) {
+    percent[type] = 100 * (after[type] - (before[type] || 0)) / (ms / 1000);
+  }
+  return percent;
+}
+
+// A tab whose stage is 960x720 below and above the page's bars.
+async function openSizedPage(browser, url) {
+  const page = await browser.newPage();
+  await page.bringToFront();
+  await page.goto(url);
+  await page.waitForFunction(() => window.palomire && window.palomire.ready);
+  const bars = await page.evaluate(() => document.body.clientHeight -
+                                         document.getElementById('stage').clientHeight);
+  await page.setViewport({width: 960, height: 720 + bars});
+  return page;
+}
+
+async function thePage() {
+  const url = 'file://' + path.join(webBuild, 'page', 'index.html');
+  const browser = await launchBrowser();
+  console.log(`\nThe page (${path.basename(browser.process().spawnfile)}, ` +
+              `${await browser.version()}), opened from file://`);
+  const opened = [];
+  for (let r = 0; r < runs; ++r) {
+    const page = await browser.newPage();
+    await page.bringToFront();
+    await page.evaluateOnNewDocument(() => {
+      document.addEventListener('palomire-ready', () => {
+        window.readyMs = performance.now();
+        document.querySelector('[data-sample="/samples/demo.fli"]').click();
+      });
+    });
+    await page.goto(url);
+    await page.waitForFunction(() => window.palomire.paints.some((p) => p.frame === 1 && p.complete));
+    opened.push(await page.evaluate(() => {
+      const paints = window.palomire.paints;
+      return {ready: window.readyMs, first: paints[0].ms,
+              frame1: paints.find((p) => p.frame === 1 && p.complete).ms};
+    }));
+    await page.close();
+  }
+  const m = (key) => median(opened.map((o) => o[key])).toFixed(0);
+  console.log(`opened to player ready: ${m('ready')} ms; to the first picture: ${m('first')} ms; ` +
+              `to frame 1 complete: ${m('frame1')} ms (2 chunks of demo.fli at 70 ms each ` +
+              `included), median of ${runs}`);
+
+  const page = await openSizedPage(browser, url);
+  await sleep(1000);
+  const idle = await cpuPercentOver(browser.process().pid, 5000);
+  console.log(`CPU, the page open on its text screen: ${idle.all.toFixed(1)}% of a core`);
+  await page.click('[data-sample="/samples/demo.fli"]');
+  await sleep(3000);
+  const box = await page.$eval('#picture', (c) => `${c.clientWidth}x${c.clientHeight}`);
+  const cpu = await cpuPercentOver(browser.process().pid, seconds * 1000);
+  const metrics = await page.metrics();
+  const wasm = await page.evaluate(() => window.palomire.wasmMemoryBytes());
+  const mb = (bytes) => (bytes / (1 << 20)).toFixed(1) + ' MiB';
+  console.log(`memory after ${3 + seconds} s of demo.fli: JS heap ${mb(metrics.JSHeapUsedSize)} used ` +
+              `of ${mb(metrics.JSHeapTotalSize)}, WebAssembly ${mb(wasm)}: ` +
+              `${mb(metrics.JSHeapTotalSize + wasm)} in all`);
+  const paints = await page.evaluate(() => window.palomire.paints.length);
+  const parts = Object.entries(cpu).filter(([type]) => type !== 'all')
+      .map(([type, value]) => `${type} ${value.toFixed(1)}%`).join(', ');
+  console.log(`CPU, demo.fli in a ${box} canvas: ${cpu.all.toFixed(1)}% of a core, all of the ` +
+              `browser's processes (${parts}; software compositing, --disable-gpu); ` +
+              `${paints} paints`);
+  // Headless tabs are never hidden: the page is told it is, as a browser would.
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'hidden', {get: () => true, configurable: true});
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await sleep(500);
+  const hidden = await cpuPercentOver(browser.process().pid, seconds * 1000);
+  console.log(`CPU, the same tab hidden: ${hidden.all.toFixed(1)}% of a core`);
+  await browser.close();
+}
+
+async function theWindow() {
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'palomire-web-bench-'));
+  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'],
+                     {stdio: ['ignore', 'ignore', 'ignore', fs.openSync(path.join(work, 'd'), 'w')]});
+  let display = '';
+  while (!display) {
+    await sleep(100);
+    display = fs.readFileSync(path.join(work, 'd'), 'utf8').trim();
+  }
+  const player = spawn(path.join(nativeBuild, 'palomire'), [samples[0]],
+                       {env: Object.assign({}, process.env, {DISPLAY: ':' + display}), stdio: 'ignore'});
+  await sleep(3000);
+  const cpu = await cpuPercentOver(player.pid, seconds * 1000);
+  console.log(`CPU, demo.fli in the desktop window (960x720, Xvfb): ${cpu.all.toFixed(1)}% of a core`);
+  player.kill('SIGTERM');
+  xvfb.kill('SIGTERM');
+  fs.rmSync(work, {recursive: true, force: true});
+}
+
+(async () => {
+  console.log(`machine: ${os.cpus().length} CPUs, ${os.cpus()[0].model}, load ${os.loadavg().map((l) => l.toFixed(2)).join(' ')}`);
+  throughput();
+  await thePage();
+  await theWindow();
+})();
