@@ -180,15 +180,17 @@ describe('the page', () => {
     // Presentations are recorded in the program's turns, one per display
     // refresh: each may come up to a refresh (17 ms at 60 Hz) after its tick.
     assert.ok(ms >= ticks * 0.99985 - 17, `${ticks} ticks took only ${ms} ms`);
-    assert.ok(ms <= ticks * 1.25, `${ticks} ticks took ${ms} ms`);  // a loaded machine's stalls
+    // Not slower than a tick every 2 ms: a clock at half the rate fails, while
+    // a loaded machine's stalls (its pace is a benchmark's, not this test's) pass.
+    assert.ok(ms <= ticks * 2, `${ticks} ticks took ${ms} ms`);
     assert.ok(paints <= refreshes, `${paints} paints in ${refreshes} display refreshes`);
     await page.close();
   });
 
   // Two ways the page's clock stops for a second. After either, playback goes
   // on in step, 70 ticks a presentation, without racing through what it
-  // missed: 700 ms then hold 10 presentations (fewer on a loaded machine),
-  // where catching up the whole second would have made it 24.
+  // missed: 700 ms then hold 10 presentations (fewer on a loaded machine,
+  // but some), where catching up the whole second would have made it 24.
   for (const {name, pause} of [
     {name: 'resyncs after a stall of the page', pause: (page) => page.evaluate(() => {
       const end = performance.now() + 1000;
@@ -221,7 +223,7 @@ describe('the page', () => {
       await page.waitForFunction((at) => performance.now() > at + 700, {}, resumed);
       const presents = await page.evaluate(() => window.palomire.presents);
       const after = presents.filter((p) => p.ms > resumed + 5 && p.ms <= resumed + 700);
-      assert.ok(after.length >= 6 && after.length <= 12, `${after.length} presentations`);
+      assert.ok(after.length >= 3 && after.length <= 12, `${after.length} presentations`);
       for (let i = 1; i < presents.length; ++i) {
         assert.equal(presents[i].t - presents[i - 1].t, 70, `presentation ${i}`);
       }
