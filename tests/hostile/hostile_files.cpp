@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "encode/flic_encoder.h"
+#include "inspect/flic_inspection.h"
 #include "player/flic_records.h"
 #include "support/record_harness.h"
 
@@ -53,22 +54,14 @@ std::vector<SweepFile> SweepFiles() {
 
 FileLayout LayoutOf(const Bytes& file, size_t chunks) {
   FileLayout layout;
-  if (file.size() < FLIHeadRecord::kBytes) return layout;
-  size_t frames = ReadU16(&file[6]);
-  size_t pos = ReadU32(&file[80]);
-  if (pos == 0) pos = FLIHeadRecord::kBytes;
   size_t seen = 0;
-  while (frames-- > 0 && seen < chunks && pos + FrameheadRecord::kBytes <= file.size()) {
-    layout.records.push_back(pos);
-    const size_t frame_end = pos + ReadU32(&file[pos]);
-    size_t chunk = pos + FrameheadRecord::kBytes;
-    for (size_t n = ReadU16(&file[pos + 6]); n > 0 && chunk + 6 <= file.size(); --n, ++seen) {
-      layout.records.push_back(chunk);
-      chunk += ReadU32(&file[chunk]);
-    }
-    pos = frame_end;
+  for (const FrameReport& frame : InspectFlic(file).frames) {
+    if (frame.ring || seen >= chunks) break;
+    layout.records.push_back(frame.offset);
+    for (const ChunkReport& chunk : frame.chunks) layout.records.push_back(chunk.offset);
+    seen += frame.chunks.size();
+    layout.played_end = std::min<size_t>(frame.offset + frame.size, file.size());
   }
-  layout.played_end = std::min(pos, file.size());
   return layout;
 }
 
