@@ -5,11 +5,8 @@
 #include <cstring>
 #include <memory>
 
-#include "decode/byte_delta_chunk.h"
-#include "decode/byte_run_chunk.h"
-#include "decode/palette_chunk.h"
-#include "decode/word_delta_chunk.h"
 #include "display/frame_buffers.h"
+#include "inspect/chunk_decode.h"
 #include "player/flic_records.h"
 #include "player/flic_rules.h"
 #include "player/program.h"
@@ -276,29 +273,14 @@ class Walk {
       black_ = false;
       return;
     }
-    if (chunk.size < ChunkHeadRecord::kBytes || chunk.consumed > kChunkBufferBytes) return;
-    DataEnd end;
-    switch (chunk.type) {
-      case COLOR_64:
-      case COLOR_256:
-        end = DecodeColorData(data, chunk.type == COLOR_64 ? 0 : 2, picture_->palette);
-        break;
-      case BYTE_RUN:
-        end = DecodeByteRunData(data, out_.header.height, frames);
-        break;
-      case DELTA_FLI:
-        end = DecodeByteDeltaData(data, frames);
-        break;
-      case DELTA_FLC:
-        end = DecodeWordDeltaData(data, frames);
-        break;
-      default:
-        return;  // PSTAMP and skipped chunks
-    }
+    if (!DecodesData(chunk.size)) return;
+    const std::optional<DataEnd> end =
+        DecodeChunkData(chunk.type, data, out_.header.height, frames, picture_->palette);
+    if (!end) return;  // PSTAMP and skipped chunks
     if (chunk.type != COLOR_64 && chunk.type != COLOR_256) black_ = false;
     chunk.decoded = true;
-    chunk.end = end;
-    chunk.step = StepOf(end, data.size());
+    chunk.end = *end;
+    chunk.step = StepOf(*end, data.size());
     chunk.changes = WalkChunkData(chunk.type, data, out_.header.height);
   }
 

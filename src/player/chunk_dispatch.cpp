@@ -17,11 +17,10 @@ constexpr uint32_t kChunkHeadBytes = ChunkHeadRecord::kBytes;
 
 // The handlers that consume the chunk's data length.
 void RunDataHandler(Program& program, uint16_t type, uint32_t chunk_size) {
-  // A size below the header's own 6 bytes leaves no data: nothing to decode.
-  if (chunk_size < kChunkHeadBytes) return;
   const uint32_t data_length = DataLengthOf(chunk_size);
-  // Longer than any well-formed chunk: read past it and show the picture as it is.
-  if (data_length > program.player.ChunkBuffer.size()) {
+  // No data (a size below the header's own 6 bytes), or longer than the
+  // buffer: read past them and show the picture as it is.
+  if (!DecodesData(chunk_size)) {
     SkipChunk(program, data_length);
     return;
   }

@@ -1,6 +1,7 @@
 #include "player/flic_rules.h"
 
 #include "display/frame_buffers.h"
+#include "player/program.h"
 
 namespace palomire {
 
@@ -43,6 +44,10 @@ ChunkHandling HandlingOf(uint16_t chunk_type, uint16_t frame_type) {
 
 uint32_t DataLengthOf(uint32_t chunk_size) {
   return chunk_size < ChunkHeadRecord::kBytes ? 0 : chunk_size - ChunkHeadRecord::kBytes;
+}
+
+bool DecodesData(uint32_t chunk_size) {
+  return chunk_size >= ChunkHeadRecord::kBytes && DataLengthOf(chunk_size) <= kChunkBufferBytes;
 }
 
 uint64_t BytesConsumed(ChunkHandling handling, uint32_t chunk_size, uint16_t height) {

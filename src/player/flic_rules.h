@@ -36,6 +36,10 @@ ChunkHandling HandlingOf(uint16_t chunk_type, uint16_t frame_type);
 // The data length of a chunk read as data: its size past the header, none
 // when the size is below the header's own 6 bytes.
 uint32_t DataLengthOf(uint32_t chunk_size);
+// Whether the dispatch decodes the data of a kData chunk of `chunk_size`: only
+// when it has data (a size of at least the header's 6 bytes) that fit in the
+// chunk buffer. Longer data are passed over, the picture left as it is.
+bool DecodesData(uint32_t chunk_size);
 // Bytes of the file the dispatch consumes after the chunk header.
 uint64_t BytesConsumed(ChunkHandling handling, uint32_t chunk_size, uint16_t height);
 

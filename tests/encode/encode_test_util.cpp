@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
-#include "decode/byte_delta_chunk.h"
-#include "decode/byte_run_chunk.h"
-#include "decode/palette_chunk.h"
-#include "decode/word_delta_chunk.h"
+#include "inspect/chunk_decode.h"
+#include "player/flic_records.h"
 
 namespace palomire::encode_test {
 
@@ -72,30 +71,15 @@ PlayedFlic PlayFlic(const Bytes& file) {
       if (at + size > frame_end) return fail("chunk outside its frame");
       const std::span<const uint8_t> data(file.data() + at + 6, size - 6);
       DataEnd end;
-      switch (type) {
-        case 4:
-          end = DecodeColorData(data, 2, palette);
-          break;
-        case 11:
-          end = DecodeColorData(data, 0, palette);
-          break;
-        case 15:
-          end = DecodeByteRunData(data, height, picture.frames());
-          break;
-        case 12:
-          end = DecodeByteDeltaData(data, picture.frames());
-          break;
-        case 7:
-          end = DecodeWordDeltaData(data, picture.frames());
-          break;
-        case 16: {
-          if (data.size() != size_t(320) * height) return fail("FLI_COPY not one picture");
-          picture = DecodedPicture(data);
-          end.bytes_read = data.size();
-          break;
-        }
-        default:
-          return fail("unexpected chunk type " + std::to_string(type));
+      if (type == FLI_COPY) {
+        if (data.size() != size_t(320) * height) return fail("FLI_COPY not one picture");
+        picture = DecodedPicture(data);
+        end.bytes_read = data.size();
+      } else if (const std::optional<DataEnd> decoded =
+                     DecodeChunkData(type, data, height, picture.frames(), palette)) {
+        end = *decoded;
+      } else {
+        return fail("unexpected chunk type " + std::to_string(type));
       }
       // The decoder ends at the data's end, or before the pad of odd data.
       const bool padded =

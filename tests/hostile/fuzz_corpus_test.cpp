@@ -15,6 +15,7 @@
 
 #include "fuzz/decoder_inputs.h"
 #include "hostile_files.h"
+#include "inspect/chunk_decode.h"
 #include "inspect/chunk_walk.h"
 #include "inspect/data_step.h"
 #include "inspect/flic_inspection.h"
@@ -100,22 +101,10 @@ TEST(FuzzCorpus, ChunkWalksStopWhereTheirDecodersStop) {
       const uint8_t selector = fuzz::Selector(bytes);
       const std::span<const uint8_t> data = fuzz::ChunkBufferOf(bytes);
       const int height = target.type == BYTE_RUN && (selector & fuzz::kHeight400) != 0 ? 400 : 200;
-      const FrameBuffers both = frames.With(true);
-      DataEnd end;
-      switch (target.type) {
-        case COLOR_256:
-          end = DecodeColorData(data, 2, palette);
-          break;
-        case BYTE_RUN:
-          end = DecodeByteRunData(data, height, both);
-          break;
-        case DELTA_FLI:
-          end = DecodeByteDeltaData(data, both);
-          break;
-        default:
-          end = DecodeWordDeltaData(data, both);
-          break;
-      }
+      const std::optional<DataEnd> decoded =
+          DecodeChunkData(target.type, data, height, frames.With(true), palette);
+      ASSERT_TRUE(decoded.has_value());
+      const DataEnd end = *decoded;
       const ChunkChanges walked = WalkChunkData(target.type, data, height);
       EXPECT_EQ(walked.end.bytes_read, end.bytes_read);
       EXPECT_EQ(walked.end.ran_out, end.ran_out);
