@@ -158,6 +158,8 @@ class Walk {
     // is then never held as reports.
     if (listener_ != nullptr) {
       listener_->FrameRead(frame);
+      listener_->PictureRead({picture_->pixels.data(), size_t(out_.header.height) * kPictureWidth},
+                             picture_->palette);
       out_.frames.pop_back();
     }
     return read;

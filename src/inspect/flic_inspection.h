@@ -99,6 +99,10 @@ class InspectionListener {
   virtual ~InspectionListener() = default;
   virtual void HeaderRead(const HeaderReport& /*header*/) {}
   virtual void FrameRead(const FrameReport& /*frame*/) {}
+  // Right after FrameRead: the picture (320 x height pixels) and the palette
+  // (256 entries of 6-bit red, green, blue) as that frame's chunks left them.
+  virtual void PictureRead(std::span<const uint8_t> /*pixels*/,
+                           std::span<const uint8_t, 768> /*palette*/) {}
 };
 
 // With a listener, the frames go to it instead of into the result.

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
 
-#include "inspect/chunk_decode.h"
+#include "inspect/flic_inspection.h"
 #include "player/flic_records.h"
 
 namespace palomire::encode_test {
@@ -41,63 +40,74 @@ Bytes DecodedPicture::pixels() const {
   return all;
 }
 
+namespace {
+
+// Keeps what the inspector's walk gives of each frame.
+class FrameTaker : public InspectionListener {
+ public:
+  void FrameRead(const FrameReport& frame) override { reports.push_back(frame); }
+  void PictureRead(std::span<const uint8_t> pixels,
+                   std::span<const uint8_t, 768> palette) override {
+    PlayedFrame& frame = frames.emplace_back();
+    frame.pixels.assign(pixels.begin(), pixels.end());
+    std::copy(palette.begin(), palette.end(), frame.palette.begin());
+  }
+  std::vector<FrameReport> reports;
+  std::vector<PlayedFrame> frames;
+};
+
+bool WrittenByTheEncoder(uint16_t type) {
+  return type == COLOR_64 || type == COLOR_256 || type == BYTE_RUN || type == DELTA_FLI ||
+         type == DELTA_FLC || type == FLI_COPY;
+}
+
+// What is wrong with a chunk that the inspector finds no fault in, but that
+// the encoder does not write: an odd size, a type of its own, or a decoder
+// that stops before the data's end other than at the pad of odd data.
+std::string ChunkProblem(const Bytes& file, const ChunkReport& chunk) {
+  if (chunk.size % 2 != 0) return "chunk size odd or below 6";
+  if (!WrittenByTheEncoder(chunk.type))
+    return "unexpected chunk type " + std::to_string(chunk.type);
+  if (!chunk.decoded) return "";
+  const size_t length = chunk.consumed;
+  const size_t read = chunk.end.bytes_read;
+  const bool padded = read % 2 == 1 && read + 1 == length && file[chunk.offset + 6 + read] == 0;
+  if (chunk.end.ran_out || (read != length && !padded)) {
+    return "chunk type " + std::to_string(chunk.type) + " decodes " + std::to_string(read) +
+           " of its " + std::to_string(length) + " data bytes";
+  }
+  return "";
+}
+
+}  // namespace
+
 PlayedFlic PlayFlic(const Bytes& file) {
   PlayedFlic played;
   auto fail = [&](const std::string& problem) {
     played.problem = problem;
     return played;
   };
-  if (file.size() < 128) return fail("shorter than the header");
-  if (U32(file, 0) != file.size()) return fail("file size field differs from the size");
-  const int height = U16(file, 10);
-  if (height != 200 && height != 400) return fail("bad height");
-  DecodedPicture picture(Bytes(size_t(320) * height, 0));
-  std::array<uint8_t, 768> palette{};
-
-  size_t at = U32(file, 80);
-  while (at < file.size()) {
-    if (at + 16 > file.size()) return fail("frame header cut off");
-    const size_t frame_end = at + U32(file, at);
-    if (U16(file, at + 4) != 0xF1FA) return fail("frame type");
-    if (frame_end > file.size()) return fail("frame size past the end of the file");
-    const int chunks = U16(file, at + 6);
-    PlayedFrame frame;
-    at += 16;
-    for (int c = 0; c < chunks; ++c) {
-      if (at + 6 > frame_end) return fail("chunk header outside its frame");
-      const uint32_t size = U32(file, at);
-      const uint16_t type = U16(file, at + 4);
-      if (size < 6 || size % 2 != 0) return fail("chunk size odd or below 6");
-      if (at + size > frame_end) return fail("chunk outside its frame");
-      const std::span<const uint8_t> data(file.data() + at + 6, size - 6);
-      DataEnd end;
-      if (type == FLI_COPY) {
-        if (data.size() != size_t(320) * height) return fail("FLI_COPY not one picture");
-        picture = DecodedPicture(data);
-        end.bytes_read = data.size();
-      } else if (const std::optional<DataEnd> decoded =
-                     DecodeChunkData(type, data, height, picture.frames(), palette)) {
-        end = *decoded;
-      } else {
-        return fail("unexpected chunk type " + std::to_string(type));
-      }
-      // The decoder ends at the data's end, or before the pad of odd data.
-      const bool padded =
-          end.bytes_read % 2 == 1 && end.bytes_read + 1 == data.size() && data.back() == 0;
-      if (end.ran_out || (end.bytes_read != data.size() && !padded)) {
-        return fail("chunk type " + std::to_string(type) + " decodes " +
-                    std::to_string(end.bytes_read) + " of its " + std::to_string(data.size()) +
-                    " data bytes");
-      }
-      frame.chunk_types.push_back(type);
-      frame.chunk_data_bytes.push_back(data.size());
-      at += size;
+  FrameTaker taker;
+  const Inspection inspection = InspectFlic(file, &taker);
+  if (!inspection.clean()) return fail(inspection.findings[0].text);
+  const HeaderReport& head = inspection.header;
+  if (head.size_field != file.size()) return fail("file size field differs from the size");
+  if (head.first_frame_field != head.first_frame) return fail("first frame field of 0");
+  size_t end = head.first_frame;
+  for (size_t f = 0; f < taker.reports.size(); ++f) {
+    const FrameReport& report = taker.reports[f];
+    if (report.type != kFrameTypeFrame) return fail("frame type");
+    PlayedFrame& frame = taker.frames[f];
+    for (const ChunkReport& chunk : report.chunks) {
+      const std::string problem = ChunkProblem(file, chunk);
+      if (!problem.empty()) return fail(problem);
+      frame.chunk_types.push_back(chunk.type);
+      frame.chunk_data_bytes.push_back(chunk.consumed);
     }
-    if (at != frame_end) return fail("frame size differs from its chunks' sizes");
-    frame.pixels = picture.pixels();
-    frame.palette = palette;
-    played.frames.push_back(std::move(frame));
+    end = report.offset + report.size;
   }
+  if (end != file.size()) return fail("bytes after the ring frame");
+  played.frames = std::move(taker.frames);
   return played;
 }
 

@@ -33,10 +33,13 @@ class DecodedPicture {
   Bytes second_;
 };
 
-// A FLIC file played at the chunk level with the project's decoders: every
-// frame in the file, the ring frame included, with the picture and the
-// palette (6-bit values) after it. A chunk whose decoder does not end at its
-// data's end (or before its pad byte) is a problem of the file.
+// A FLIC file as the inspector walks it: every frame in the file, the ring
+// frame included, with the picture and the palette (6-bit values) after it.
+// Any finding of the inspector is a problem of the file, and so is what the
+// encoder never writes though players take it: a size field other than the
+// file's size, a first-frame field of 0, a 00A1h frame, an odd chunk size, a
+// chunk type the encoder has no use for, a decoder that does not end at its
+// data's end (or before its pad byte), bytes after the ring frame.
 struct PlayedFrame {
   Bytes pixels;
   std::array<uint8_t, 768> palette{};
