@@ -11,10 +11,10 @@
 // A FLIC file written as its frames come in.
 namespace palomire {
 
-// The largest chunk data that readers with a 64000-byte chunk buffer take.
+// The largest chunk data that readers with the small chunk buffer take.
 // Picture chunks beyond it are written in another form (see AddFrame); only
 // FLI_COPY is larger, as such readers read it straight into the picture.
-inline constexpr size_t kMaxChunkData = 64000;
+inline constexpr size_t kMaxChunkData = kSmallChunkBufferBytes;
 
 // Turns frames into the records of a FLIC file one at a time and holds only
 // three pictures whatever the number of frames: the first (for the ring

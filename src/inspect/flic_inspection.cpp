@@ -15,9 +15,6 @@ namespace palomire {
 
 namespace {
 
-// The chunk buffer of readers that hold a chunk in 64 KB.
-constexpr uint64_t kClassicChunkBuffer = 64000;
-
 std::string Hex(uint16_t value) {
   static const char kDigits[] = "0123456789ABCDEF";
   std::string out = "0000h";
@@ -241,10 +238,10 @@ class Walk {
               name + " of " + std::to_string(chunk.consumed) + " data bytes, more than the " +
                   std::to_string(kChunkBufferBytes) +
                   " of the player's chunk buffer: passed over undecoded");
-        } else if (chunk.consumed > kClassicChunkBuffer) {
+        } else if (chunk.consumed > kSmallChunkBufferBytes) {
           Add(FindingKind::kChunkOver64000, position, index, j,
-              name + " of " + std::to_string(chunk.consumed) +
-                  " data bytes: readers with a 64000-byte chunk buffer cannot take it");
+              name + " of " + std::to_string(chunk.consumed) + " data bytes: readers with a " +
+                  std::to_string(kSmallChunkBufferBytes) + "-byte chunk buffer cannot take it");
         }
         break;
     }

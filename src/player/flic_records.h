@@ -56,6 +56,10 @@ enum ChunkType : uint16_t {
   PSTAMP = 18,
 };
 
+// The chunk buffer of readers that hold a chunk's data in 64000 bytes, the
+// size of a 320x200 picture: chunks past it are for larger buffers only.
+constexpr uint32_t kSmallChunkBufferBytes = 64000;
+
 // The type's name, or nullptr for a type the dispatch does not know.
 inline const char* ChunkTypeName(uint16_t type) {
   switch (type) {
