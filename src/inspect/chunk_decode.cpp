@@ -8,6 +8,19 @@
 
 namespace palomire {
 
+bool HasDecoder(uint16_t chunk_type) {
+  switch (chunk_type) {
+    case COLOR_64:
+    case COLOR_256:
+    case BYTE_RUN:
+    case DELTA_FLI:
+    case DELTA_FLC:
+      return true;
+    default:
+      return false;
+  }
+}
+
 std::optional<DataEnd> DecodeChunkData(uint16_t chunk_type, std::span<const uint8_t> data,
                                        int height, FrameBuffers frames,
                                        std::span<uint8_t, 768> palette) {

@@ -13,6 +13,9 @@ namespace palomire {
 // and COLOR_256 onto `palette` (6-bit entries), BYTE_RUN (of `height` lines),
 // DELTA_FLI and DELTA_FLC onto `frames`. Returns where the decoder stopped, or
 // nothing for a type that has no decoder.
+// Whether DecodeChunkData has a decoder for the type.
+bool HasDecoder(uint16_t chunk_type);
+
 std::optional<DataEnd> DecodeChunkData(uint16_t chunk_type, std::span<const uint8_t> data,
                                        int height, FrameBuffers frames,
                                        std::span<uint8_t, 768> palette);

@@ -15,13 +15,6 @@ namespace palomire {
 
 namespace {
 
-std::string Hex(uint16_t value) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  std::string out = "0000h";
-  for (int i = 3; i >= 0; --i, value >>= 4) out[size_t(i)] = kDigits[value & 0xF];
-  return out;
-}
-
 std::string ByteCount(uint64_t count) {
   return std::to_string(count) + (count == 1 ? " byte" : " bytes");
 }
@@ -93,7 +86,7 @@ class Walk {
     }
     if (!IsFlicMagic(h.magic)) {
       Add(FindingKind::kBadMagic, 4, 0, 0,
-          "magic " + Hex(h.magic) +
+          "magic " + HexWord(h.magic) +
               " is neither AF11h (FLI) nor AF12h (FLC): the player stops "
               "with \"FLIHead magic\"");
       return false;
@@ -135,10 +128,10 @@ class Walk {
       if (ring) {
         Add(FindingKind::kRingFrameMissing, at, index, 0,
             "no ring frame: the bytes after the last frame are no frame header (type " +
-                Hex(head.frame_type()) + ")");
+                HexWord(head.frame_type()) + ")");
       } else {
         Add(FindingKind::kBadFrameType, at, index, 0,
-            "frame type " + Hex(head.frame_type()) +
+            "frame type " + HexWord(head.frame_type()) +
                 " is neither F1FAh nor 00A1h: the player stops with \"Framehead magic\"");
       }
       return false;
@@ -368,6 +361,13 @@ const char* FindingName(FindingKind kind) {
 
 Inspection InspectFlic(std::span<const uint8_t> file, InspectionListener* listener) {
   return Walk(file, listener).Run();
+}
+
+std::string HexWord(uint16_t value) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string out = "0000h";
+  for (int i = 3; i >= 0; --i, value >>= 4) out[size_t(i)] = kDigits[value & 0xF];
+  return out;
 }
 
 std::string ChunkTypeText(uint16_t type) {

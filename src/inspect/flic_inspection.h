@@ -110,5 +110,8 @@ Inspection InspectFlic(std::span<const uint8_t> file, InspectionListener* listen
 
 // The chunk type's name (DELTA_FLI), or "type N" for a type the dispatch does not know.
 std::string ChunkTypeText(uint16_t type);
+// A 16-bit value as four hexadecimal digits and "h" (F1FAh), as magics and
+// frame types are written.
+std::string HexWord(uint16_t value);
 
 }  // namespace palomire

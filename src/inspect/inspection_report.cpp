@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "inspect/chunk_decode.h"
 #include "player/flic_records.h"
 
 namespace palomire {
@@ -14,10 +15,6 @@ std::string Format(const char* format, auto... values) {
   char line[256];
   std::snprintf(line, sizeof line, format, values...);
   return line;
-}
-
-std::string HexWord(uint16_t value) {
-  return Format("%04Xh", unsigned(value));
 }
 
 std::string Plural(uint64_t count, const char* one, const char* many) {
@@ -44,10 +41,7 @@ std::string SpeedText(const HeaderReport& head) {
 
 std::string ChangesText(const ChunkReport& chunk) {
   const ChunkChanges& c = chunk.changes;
-  const bool decodable = chunk.type == COLOR_64 || chunk.type == COLOR_256 ||
-                         chunk.type == BYTE_RUN || chunk.type == DELTA_FLI ||
-                         chunk.type == DELTA_FLC;
-  if (decodable && !chunk.decoded) return "not decoded";
+  if (HasDecoder(chunk.type) && !chunk.decoded) return "not decoded";
   switch (chunk.type) {
     case COLOR_64:
     case COLOR_256:

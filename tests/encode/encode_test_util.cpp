@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "inspect/chunk_decode.h"
 #include "inspect/flic_inspection.h"
 #include "player/flic_records.h"
 
@@ -57,8 +58,7 @@ class FrameTaker : public InspectionListener {
 };
 
 bool WrittenByTheEncoder(uint16_t type) {
-  return type == COLOR_64 || type == COLOR_256 || type == BYTE_RUN || type == DELTA_FLI ||
-         type == DELTA_FLC || type == FLI_COPY;
+  return HasDecoder(type) || type == FLI_COPY;
 }
 
 // What is wrong with a chunk that the inspector finds no fault in, but that
