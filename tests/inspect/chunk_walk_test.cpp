@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "inspect/chunk_decode.h"
 #include "inspect_fixtures.h"
 #include "player/flic_records.h"
 
@@ -100,6 +105,14 @@ TEST(ChunkWalk, CountsWhatTheChunkChangesAndStopsWhereItsDecoderStops) {
     EXPECT_EQ(got.entries, c.want.entries);
     EXPECT_EQ(got.end.bytes_read, c.want.end.bytes_read);
     EXPECT_EQ(got.end.ran_out, c.want.end.ran_out);
+    // The decoder itself, on the same data, stops at the same byte.
+    std::vector<uint8_t> pixels(2 * kFrameBufferBytes);
+    std::array<uint8_t, 768> palette{};
+    const std::optional<DataEnd> decoded = DecodeChunkData(
+        c.type, c.data, c.height, {pixels.data(), pixels.data() + kFrameBufferBytes}, palette);
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(decoded->bytes_read, got.end.bytes_read);
+    EXPECT_EQ(decoded->ran_out, got.end.ran_out);
   }
 }
 
