@@ -16,8 +16,4 @@ void OpenFlic(Program& program, const std::string& name) {
   if (!IsFlicMagic(player.FLIHead.magic())) FatalError(program, "FLIHead magic");
 }
 
-uint32_t FirstFramePosition(const Program& program) {
-  return FirstFramePosition(program.player.FLIHead);
-}
-
 }  // namespace palomire

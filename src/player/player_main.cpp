@@ -41,7 +41,7 @@ void StopTimerOnExit(void* data) {
   program.display.Use32BitCopy = ProcessorClass(machine.cpu, program.display) >= 3;
   SetUpDisplay(program);
 
-  const uint32_t first_frame = FirstFramePosition(program);
+  const uint32_t first_frame = FirstFramePosition(player.FLIHead);
   machine.dos.Seek(player.file, first_frame);
   for (;;) {
     ResetTicks(program.timer);
