@@ -12,6 +12,11 @@ struct CommandText {
   std::string_view help;
 };
 
+// The help text's first line, the usage line, as a bad command line prints it.
+constexpr std::string_view UsageLine(const CommandText& command) {
+  return command.help.substr(0, command.help.find('\n'));
+}
+
 // When `word` is "--help" or "--version", prints the help text or the line
 // "NAME VERSION" on stdout and returns the exit status: 0, or 1 when stdout
 // could not be written. nullopt for any other word.

@@ -24,9 +24,8 @@ constexpr int kClean = 0;
 constexpr int kFindings = 1;
 constexpr int kUsageError = 2;
 
-constexpr const char* kUsage = "usage: palomire-info FILE [--json]";
-
-constexpr const char* kHelp =
+constexpr CommandText kCommand = {
+    "palomire-info",
     "usage: palomire-info FILE [--json]\n"
     "\n"
     "Shows what a FLI or FLC animation holds, read by the rules the player reads\n"
@@ -40,7 +39,8 @@ constexpr const char* kHelp =
     "  --help      this text\n"
     "  --version   the version\n"
     "\n"
-    "Exit status: 0 no findings, 1 findings, 2 usage error or unreadable file.\n";
+    "Exit status: 0 no findings, 1 findings, 2 usage error or unreadable file.\n",
+};
 
 struct InfoOptions {
   std::string file;
@@ -89,11 +89,11 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, std::
 
 int Main(const std::vector<std::string>& args) {
   if (!args.empty()) {
-    if (auto status = AnswerHelpOrVersion(args[0], {"palomire-info", kHelp})) return *status;
+    if (auto status = AnswerHelpOrVersion(args[0], kCommand)) return *status;
   }
   const std::optional<InfoOptions> options = ParseOptions(args);
   if (!options) {
-    std::cerr << kUsage << "\n";
+    std::cerr << UsageLine(kCommand) << "\n";
     return kUsageError;
   }
   std::string error;

@@ -18,8 +18,6 @@
 namespace palomire {
 namespace {
 
-constexpr const char* kUsage =
-    "usage: palomire-make OUT.fli|OUT.flc FRAME1.png [FRAME2.png ...] [--speed MS]";
 constexpr CommandText kCommand = {
     "palomire-make",
     "usage: palomire-make OUT.fli|OUT.flc FRAME1.png [FRAME2.png ...] [--speed MS]\n"
@@ -180,7 +178,8 @@ int MakeMain(int argc, char** argv) {
     options = ParseOptions(argc, argv);
   } catch (const UsageError& e) {
     if (*e.what() == '\0') {
-      std::fprintf(stderr, "%s\n", kUsage);
+      const std::string_view usage = UsageLine(kCommand);
+      std::fprintf(stderr, "%.*s\n", int(usage.size()), usage.data());
     } else {
       std::fprintf(stderr, "palomire-make: %s\n", e.what());
     }
