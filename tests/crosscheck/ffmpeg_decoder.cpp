@@ -1,17 +1,13 @@
 #include "ffmpeg_decoder.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
+#include "support/child_process.h"
 #include "support/temp_dir.h"
-
-extern char** environ;
 
 namespace palomire::crosscheck {
 
@@ -22,35 +18,29 @@ std::string ReadAll(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// Longer than any file of the cross-check takes, short of a hung test.
+constexpr std::chrono::seconds kFfmpegDeadline{120};
+
 // Runs `argv` with standard input from /dev/null and its output in files.
 // Returns the exit status, or -1 with `failure` set.
 int Run(const std::vector<std::string>& argv, const std::string& out_path,
         const std::string& err_path, std::string& failure) {
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&files, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&files, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::vector<char*> args;
-  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = 0;
-  const int error = posix_spawnp(&pid, args[0], &files, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&files);
-  if (error != 0) {
-    failure = error == ENOENT ? "ffmpeg is not installed (scripts/install-deps.sh installs it)"
-                              : std::string("cannot start ffmpeg: ") + std::strerror(error);
+  testing::Child::Options options;
+  options.argv = argv;
+  options.stdout_path = out_path;
+  options.stderr_path = err_path;
+  testing::Child child(options);
+  const std::optional<int> status = child.Wait(kFfmpegDeadline);
+  if (!status) {
+    failure = "ffmpeg did not finish within " + std::to_string(kFfmpegDeadline.count()) + " s";
     return -1;
   }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) {
-      failure = std::string("waitpid: ") + std::strerror(errno);
-      return -1;
-    }
+  // What the child exits with when the program cannot be started.
+  if (*status == 127) {
+    failure = "ffmpeg is not installed (scripts/install-deps.sh installs it)";
+    return -1;
   }
-  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-  return WEXITSTATUS(status);
+  return *status;
 }
 
 }  // namespace
