@@ -2,7 +2,6 @@
 
 #include <png.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -12,40 +11,20 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 
 #include "app/version.h"
 #include "encode_test_util.h"
 #include "png/png_io.h"
+#include "support/child_process.h"
+#include "support/shell_command.h"
 
 namespace palomire::encode_test {
 namespace {
 
-struct MakeRun {
-  int status = -1;
-  std::string stdout_text;
-  std::string stderr_text;
-};
-
-std::string TakeFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  std::remove(path.c_str());
-  return text.str();
-}
+using MakeRun = testing::ShellCommandRun;
 
 MakeRun RunMake(const TempDir& dir, const std::string& args) {
-  const std::string out = dir.File("stdout.txt");
-  const std::string err = dir.File("stderr.txt");
-  const std::string command = "cd '" + dir.path() + "' && '" PALOMIRE_MAKE_BIN "' " + args +
-                              " > '" + out + "' 2> '" + err + "'";
-  const int raw = std::system(command.c_str());
-  MakeRun run;
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  run.stdout_text = TakeFile(out);
-  run.stderr_text = TakeFile(err);
-  return run;
+  return testing::RunInDir(dir, PALOMIRE_MAKE_BIN, args);
 }
 
 Bytes ReadBytes(const std::string& path) {
@@ -129,13 +108,12 @@ TEST_F(MakeCli, FailuresGiveOneLineAStatusAndNoFile) {
   for (const auto& c : cases) {
     const MakeRun run = RunMake(dir_, c.args);
     EXPECT_EQ(run.status, c.status) << c.args;
-    EXPECT_EQ(std::count(run.stderr_text.begin(), run.stderr_text.end(), '\n'), 1)
-        << c.args << ": " << run.stderr_text;
-    EXPECT_TRUE(run.stderr_text.rfind("palomire-make: ", 0) == 0 ||
-                run.stderr_text.rfind("usage: palomire-make ", 0) == 0)
-        << run.stderr_text;
-    EXPECT_NE(run.stderr_text.find(c.says), std::string::npos) << c.args << ": " << run.stderr_text;
-    EXPECT_EQ(run.stdout_text, "") << c.args;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << c.args << ": " << run.err;
+    EXPECT_TRUE(run.err.rfind("palomire-make: ", 0) == 0 ||
+                run.err.rfind("usage: palomire-make ", 0) == 0)
+        << run.err;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << c.args << ": " << run.err;
+    EXPECT_EQ(run.out, "") << c.args;
     EXPECT_EQ(dir_.Names(), inputs_) << c.args;  // nothing written, no temporary left
   }
 }
@@ -160,14 +138,10 @@ TEST_F(MakeCli, SignalRemovesTheUnfinishedFile) {
   std::vector<std::string> names = dir_.Names();
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(strsignal(signal));
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      if (chdir(dir_.path().c_str()) == 0) {
-        execl(PALOMIRE_MAKE_BIN, "palomire-make", "out.flc", "a.png", "pipe.png", nullptr);
-      }
-      _exit(127);
-    }
+    testing::Child::Options options;
+    options.argv = {PALOMIRE_MAKE_BIN, dir_.File("out.flc"), dir_.File("a.png"),
+                    dir_.File("pipe.png")};
+    testing::Child make(options);
     // The unfinished file appears before the first frame is read.
     bool started = false;
     for (int i = 0; i < 1000 && !started; ++i) {
@@ -175,10 +149,10 @@ TEST_F(MakeCli, SignalRemovesTheUnfinishedFile) {
       if (!started) usleep(5000);
     }
     EXPECT_TRUE(started);
-    kill(pid, signal);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+    kill(make.pid(), signal);
+    const std::optional<int> status = make.Wait();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(make.killed_by(), signal) << *status;
     EXPECT_EQ(dir_.Names(), names);
   }
 }
@@ -187,16 +161,15 @@ TEST_F(MakeCli, HelpAndVersionOnStdout) {
   for (const char* args : {"--help", "out.flc a.png --help", "--help --version"}) {
     const MakeRun run = RunMake(dir_, args);
     EXPECT_EQ(run.status, 0) << args;
-    EXPECT_EQ(run.stdout_text.rfind("usage: palomire-make OUT.fli|OUT.flc FRAME1.png", 0), 0u)
-        << args;
-    EXPECT_NE(run.stdout_text.find("--speed MS"), std::string::npos);
-    EXPECT_EQ(run.stderr_text, "") << args;
+    EXPECT_EQ(run.out.rfind("usage: palomire-make OUT.fli|OUT.flc FRAME1.png", 0), 0u) << args;
+    EXPECT_NE(run.out.find("--speed MS"), std::string::npos);
+    EXPECT_EQ(run.err, "") << args;
     EXPECT_EQ(dir_.Names(), inputs_) << args;
   }
   const MakeRun run = RunMake(dir_, "--version");
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.stdout_text, std::string("palomire-make ") + kVersion + "\n");
-  EXPECT_EQ(run.stderr_text, "");
+  EXPECT_EQ(run.out, std::string("palomire-make ") + kVersion + "\n");
+  EXPECT_EQ(run.err, "");
   // After "--" they are file names.
   EXPECT_EQ(RunMake(dir_, "out.flc -- --help").status, 1);
 }
@@ -227,9 +200,9 @@ TEST_F(MakeCli, GoodInputWritesAFileThatPlays) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);
     const MakeRun run = RunMake(dir_, c.args);
-    ASSERT_EQ(run.status, 0) << run.stderr_text;
-    EXPECT_EQ(run.stderr_text, "");
-    EXPECT_EQ(run.stdout_text, "");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, "");
     const Bytes file = ReadBytes(dir_.File(c.out));
     ASSERT_GT(file.size(), 128u);
     EXPECT_EQ(U16(file, 4), c.magic);

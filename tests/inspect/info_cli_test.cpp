@@ -1,45 +1,22 @@
 // palomire-info as users run it: statuses, help and version, the two forms
 // of output.
 
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 #include "app/version.h"
 #include "inspect_fixtures.h"
+#include "support/shell_command.h"
 #include "support/temp_dir.h"
 
 namespace palomire::inspect_test {
 namespace {
 
-struct InfoRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using InfoRun = testing::ShellCommandRun;
 
 InfoRun RunInfo(const testing::TempDir& dir, const std::string& args) {
-  const std::string out = dir.File("stdout.txt");
-  const std::string err = dir.File("stderr.txt");
-  const std::string command = "cd '" + dir.path() + "' && '" PALOMIRE_INFO_BIN "' " + args +
-                              " > '" + out + "' 2> '" + err + "'";
-  const int raw = std::system(command.c_str());
-  InfoRun run;
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  run.out = Slurp(out);
-  run.err = Slurp(err);
-  return run;
+  return testing::RunInDir(dir, PALOMIRE_INFO_BIN, args);
 }
 
 size_t Count(const std::string& text, const std::string& what) {
