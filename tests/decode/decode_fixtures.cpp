@@ -89,7 +89,7 @@ void ExpectPictures(std::span<const PictureCase> cases, const PictureDecoder& de
     SCOPED_TRACE("with stray bytes after the data");
     const Bytes padded = Cat({c.data, Repeat(kStrayBytes, 0xA5)});
     Picture stray(c.lines);
-    const DataEnd stray_end = decode(std::span(padded).first(padded.size()), stray.frames());
+    const DataEnd stray_end = decode(padded, stray.frames());
     EXPECT_TRUE(SamePicture(stray, expected));
     EXPECT_FALSE(stray_end.ran_out);
     EXPECT_EQ(stray_end.bytes_read, exact_end.bytes_read);
