@@ -2,21 +2,15 @@
 
 #include <chrono>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <optional>
 
 #include "support/child_process.h"
+#include "support/file_text.h"
 #include "support/temp_dir.h"
 
 namespace palomire::crosscheck {
 
 namespace {
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Longer than any file of the cross-check takes, short of a hung test.
 constexpr std::chrono::seconds kFfmpegDeadline{120};
@@ -56,9 +50,9 @@ FfmpegRun DecodeWithFfmpeg(const std::string& path, int height) {
                     "passthrough", "-f", "rawvideo", "-pix_fmt", "pal8", "-"},
                    out_path, err_path, run.failure);
   if (!run.failure.empty()) return run;
-  run.messages = ReadAll(err_path);
+  run.messages = testing::ReadFile(err_path);
 
-  const std::string raw = ReadAll(out_path);
+  const std::string raw = testing::ReadFile(out_path);
   const size_t picture_bytes = size_t(320) * size_t(height);
   const size_t frame_bytes = picture_bytes + 1024;
   if (raw.size() % frame_bytes != 0) {

@@ -17,13 +17,6 @@
 
 namespace palomire::testing {
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 uint32_t QuadrantColour(int x, int y) {
   if (y == 50) return kYellow;
   if (y < 100) return x < 160 ? kRed : kGreen;

@@ -11,12 +11,11 @@
 #include <vector>
 
 #include "support/child_process.h"
+#include "support/file_text.h"
 #include "support/temp_dir.h"
 
 // Running the real player binary as a user would, for the host tests.
 namespace palomire::testing {
-
-std::string ReadFile(const std::string& path);
 
 // The colours of the test picture, as 0xRRGGBB.
 constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kWhite = 0xFFFFFF,

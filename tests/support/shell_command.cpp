@@ -3,21 +3,10 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+
+#include "support/file_text.h"
 
 namespace palomire::testing {
-
-namespace {
-
-std::string Contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-}  // namespace
 
 ShellCommandRun RunInDir(const TempDir& dir, const std::string& program, const std::string& args) {
   const TempDir output;
@@ -28,8 +17,8 @@ ShellCommandRun RunInDir(const TempDir& dir, const std::string& program, const s
   const int raw = std::system(command.c_str());
   ShellCommandRun run;
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  run.out = Contents(out);
-  run.err = Contents(err);
+  run.out = ReadFile(out);
+  run.err = ReadFile(err);
   return run;
 }
 
