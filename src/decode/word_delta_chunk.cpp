@@ -38,12 +38,10 @@ bool DecodePacketLine(ChunkReader& data, LineWriter line, uint16_t packets) {
       line.FillPairs(x, size_t(-count), pair[0], pair[1]);
       x += 2 * size_t(-count);
     } else {
-      // Count 0 is a copy of no pairs; the line's next packet follows. The
-      // format's documentation ends a line only by its packet count and gives
-      // a count's sign its meaning (positive: words to copy, negative: one word
-      // to repeat), with nothing that makes 0 an end of line; an encoder has no
-      // reason to write a packet that changes nothing. So the packet count
-      // alone decides where a line ends.
+      // Count 0 is a copy of no pairs; the line's next packet follows. Only
+      // the packet count ends a line: a count's sign tells a copy (positive)
+      // from a repeat (negative), and an encoder has no reason to write a
+      // packet that changes nothing, so 0 marks no end of line either.
       const std::span<const uint8_t> pixels = data.Take(2 * size_t(count));
       if (data.exhausted()) return false;
       line.Copy(x, pixels);

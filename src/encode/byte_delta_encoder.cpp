@@ -52,8 +52,8 @@ void EncodeLine(const Line& line, std::vector<uint8_t>& out) {
   size_t x = 0;  // where the decoder stands
   for (size_t at = line.FirstChange(0); at < kWidth; at = line.FirstChange(x)) {
     // A skip byte reaches 255 pixels. Farther ones take packets of skip 255
-    // and size 0, which write nothing and carry no data byte, as the format's
-    // own writers pass long skips.
+    // and size 0, which write nothing and carry no data byte: the form real
+    // files use for long skips, so readers that know those files read it.
     while (at - x > kMaxSkip) {
       out.insert(out.end(), {uint8_t(kMaxSkip), 0});
       x += kMaxSkip;

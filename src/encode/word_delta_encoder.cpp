@@ -60,9 +60,9 @@ void EncodeLine(const PairLine& line, std::vector<uint8_t>& out) {
   size_t k = 0;  // where the decoder stands, in pairs
   for (size_t at = line.FirstChange(0); at < kPairs; at = line.FirstChange(k)) {
     // Farther than one even skip byte reaches: skip 254 and copy the unchanged
-    // pair there, 128 pairs in all, as the format's own writer does. (A count
-    // byte of 0 would do it in fewer bytes, but readers disagree on what it
-    // means.)
+    // pair there, 128 pairs in all, the form real files use and every reader
+    // takes. (A count byte of 0 would do it in fewer bytes, but readers
+    // disagree on what it means.)
     while (at - k > kMaxSkipPairs) {
       out.insert(out.end(), {uint8_t(2 * kMaxSkipPairs), 1});
       line.PutPairs(k + kMaxSkipPairs, k + kMaxSkipPairs + 1, out);
