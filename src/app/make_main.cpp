@@ -38,7 +38,6 @@ constexpr CommandText kCommand = {
     "See palomire-make(1).\n",
 };
 constexpr int kDefaultSpeedMs = 70;
-constexpr size_t kMaxFrames = 0xFFFF;
 
 struct MakeOptions {
   std::string out;
@@ -103,9 +102,9 @@ MakeOptions ParseOptions(int argc, char** argv) {
   options.kind = KindOf(options.out);
   options.frames.assign(words.begin() + 1, words.end());
   if (options.frames.empty()) throw UsageError("no frames given");
-  if (options.frames.size() > kMaxFrames) {
-    throw UsageError(std::to_string(options.frames.size()) +
-                     " frames, more than the 65535 a FLIC file holds");
+  if (options.frames.size() > kMaxFlicFrames) {
+    throw UsageError(std::to_string(options.frames.size()) + " frames, more than the " +
+                     std::to_string(kMaxFlicFrames) + " a FLIC file holds");
   }
   if (speed_text) {
     const std::optional<long long> speed = ParseSpeed(*speed_text);

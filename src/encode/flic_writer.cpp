@@ -10,7 +10,6 @@
 namespace palomire {
 namespace {
 
-constexpr uint32_t kMaxFrames = 0xFFFF;
 constexpr uint64_t kMaxFileBytes = 0xFFFFFFFF;
 
 // The palette as the file stores it: 6-bit components in an FLI.
@@ -46,7 +45,9 @@ FlicWriter::FlicWriter(FlicKind kind, int speed_ms) : kind_(kind), speed_ms_(spe
 void FlicWriter::CheckFrame(const IndexedFrame& frame) const {
   const std::string name = "frame " + std::to_string(frames_ + 1);
   if (finished_) throw std::logic_error("frame added after the ring frame");
-  if (frames_ == kMaxFrames) throw std::invalid_argument("more than 65535 frames");
+  if (frames_ == kMaxFlicFrames) {
+    throw std::invalid_argument("more than " + std::to_string(kMaxFlicFrames) + " frames");
+  }
   if (frame.height != 200 && frame.height != 400) {
     throw std::invalid_argument(name + ": height " + std::to_string(frame.height) +
                                 " is not 200 or 400");

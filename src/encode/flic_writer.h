@@ -16,6 +16,9 @@ namespace palomire {
 // FLI_COPY is larger, as such readers read it straight into the picture.
 inline constexpr size_t kMaxChunkData = kSmallChunkBufferBytes;
 
+// The frames a file holds: the header counts them in 16 bits.
+inline constexpr uint32_t kMaxFlicFrames = 0xFFFF;
+
 // Turns frames into the records of a FLIC file one at a time and holds only
 // three pictures whatever the number of frames: the first (for the ring
 // frame), the previous one and the one being added. The file is the 128-byte
