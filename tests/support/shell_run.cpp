@@ -1,0 +1,50 @@
+#include "support/shell_run.h"
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "support/temp_dir.h"
+
+namespace palomire::testing {
+
+namespace {
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+ShellRun RunShell(const std::string& command) {
+  const TempDir dir;
+  const std::string out = dir.File("stdout"), err = dir.File("stderr");
+  // In a subshell of its own, so that the command's own redirections
+  // (2>&1, > file) act inside the collected output.
+  const int raw =
+      std::system(("(\n" + command + "\n) >" + Quoted(out) + " 2>" + Quoted(err)).c_str());
+  ShellRun run;
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  run.out = ReadText(out);
+  run.err = ReadText(err);
+  return run;
+}
+
+std::string Quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
+}  // namespace palomire::testing
