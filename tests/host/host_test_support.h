@@ -22,8 +22,6 @@ constexpr std::chrono::seconds kDeadline{10};
 // Polls `done` until it holds or `deadline` passes; returns whether it held.
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds deadline = kDeadline);
 
-std::string ReadFile(const std::string& path);
-
 // The colours of the test picture, as 0xRRGGBB.
 constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kWhite = 0xFFFFFF,
                    kYellow = 0xFFFF00;

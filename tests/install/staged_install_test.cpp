@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "app/version.h"
@@ -14,13 +13,6 @@
 
 namespace palomire::testing {
 namespace {
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 class StagedInstall : public ::testing::Test {
  protected:
@@ -103,7 +95,7 @@ TEST_F(StagedInstall, DesktopEntryAndMimePackagePassTheirValidators) {
   const ShellRun caches = UpdateCaches();
   EXPECT_EQ(caches.status, 0);
   EXPECT_EQ(caches.out, "");
-  const std::string entry = ReadText(Data() + "/applications/palomire.desktop");
+  const std::string entry = ReadFile(Data() + "/applications/palomire.desktop");
   for (const char* line :
        {"Exec=palomire %f\n", "MimeType=video/x-flic;\n", "Icon=palomire\n", "Terminal=false\n"}) {
     EXPECT_NE(entry.find(line), std::string::npos) << line;
@@ -161,11 +153,11 @@ TEST_F(StagedInstall, OpeningAFlicFileStartsThePlayerOnIt) {
                                  Quoted(clip) + " > " + Quoted(said) + " 2>&1");
   EXPECT_EQ(open.status, 0);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (ReadText(said).empty() && std::chrono::steady_clock::now() < deadline) {
+  while (ReadFile(said).empty() && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the rest of the line
-  EXPECT_EQ(ReadText(said), "Unsupported resolution\n");
+  EXPECT_EQ(ReadFile(said), "Unsupported resolution\n");
 }
 
 TEST_F(StagedInstall, ManPagesHaveTheirSectionsAndRenderWithoutWarnings) {

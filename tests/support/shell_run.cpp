@@ -3,23 +3,10 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "support/temp_dir.h"
 
 namespace palomire::testing {
-
-namespace {
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-}  // namespace
 
 ShellRun RunShell(const std::string& command) {
   const TempDir dir;
@@ -30,8 +17,8 @@ ShellRun RunShell(const std::string& command) {
       std::system(("(\n" + command + "\n) >" + Quoted(out) + " 2>" + Quoted(err)).c_str());
   ShellRun run;
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  run.out = ReadText(out);
-  run.err = ReadText(err);
+  run.out = ReadFile(out);
+  run.err = ReadFile(err);
   return run;
 }
 

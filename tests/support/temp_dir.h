@@ -6,6 +6,9 @@
 
 namespace palomire::testing {
 
+// The whole of the file at `path`; empty when it cannot be read.
+std::string ReadFile(const std::string& path);
+
 // A fresh temporary directory, removed with everything in it.
 class TempDir {
  public:
