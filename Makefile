@@ -43,7 +43,8 @@ install: all
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 	cp $(BUILD)/install_manifest.txt $(BUILD)/installed-files.txt
 
-uninstall: deps
+# Only CMake and the manifest: nothing to build, no packages to install first.
+uninstall:
 	DESTDIR="$(DESTDIR)" cmake -DMANIFEST=$(BUILD)/installed-files.txt -P cmake/Uninstall.cmake
 
 # The Debian package, $(BUILD)/palomire_VERSION-1_ARCH.deb.

@@ -175,23 +175,37 @@ async function thePage() {
   await browser.close();
 }
 
+// Xvfb, the player and the folder go on every way out: a failure here would
+// otherwise leave them behind and keep Node.js waiting for them.
 async function theWindow() {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'palomire-web-bench-'));
   const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'],
                      {stdio: ['ignore', 'ignore', 'ignore', fs.openSync(path.join(work, 'd'), 'w')]});
-  let display = '';
-  while (!display) {
-    await sleep(100);
-    display = fs.readFileSync(path.join(work, 'd'), 'utf8').trim();
+  let failed = null;
+  xvfb.on('error', (error) => {
+    failed = error;
+  });
+  let player = null;
+  try {
+    let display = '';
+    const deadline = Date.now() + 10000;
+    while (!display) {
+      if (failed || xvfb.exitCode !== null || Date.now() > deadline) {
+        throw new Error('Xvfb did not start' + (failed ? ': ' + failed.message : ''));
+      }
+      await sleep(100);
+      display = fs.readFileSync(path.join(work, 'd'), 'utf8').trim();
+    }
+    player = spawn(path.join(nativeBuild, 'palomire'), [samples[0]],
+                   {env: Object.assign({}, process.env, {DISPLAY: ':' + display}), stdio: 'ignore'});
+    await sleep(3000);
+    const cpu = await cpuPercentOver(player.pid, seconds * 1000);
+    console.log(`CPU, demo.fli in the desktop window (960x720, Xvfb): ${cpu.all.toFixed(1)}% of a core`);
+  } finally {
+    if (player) player.kill('SIGTERM');
+    xvfb.kill('SIGTERM');
+    fs.rmSync(work, {recursive: true, force: true});
   }
-  const player = spawn(path.join(nativeBuild, 'palomire'), [samples[0]],
-                       {env: Object.assign({}, process.env, {DISPLAY: ':' + display}), stdio: 'ignore'});
-  await sleep(3000);
-  const cpu = await cpuPercentOver(player.pid, seconds * 1000);
-  console.log(`CPU, demo.fli in the desktop window (960x720, Xvfb): ${cpu.all.toFixed(1)}% of a core`);
-  player.kill('SIGTERM');
-  xvfb.kill('SIGTERM');
-  fs.rmSync(work, {recursive: true, force: true});
 }
 
 (async () => {

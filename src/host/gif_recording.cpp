@@ -140,8 +140,7 @@ bool GifRecording::Write(const ScanoutImage& screen, uint64_t end, std::string* 
     uint8_t* out = &scaled_[size_t(y) * width_];
     for (int x = 0; x < width_; ++x) out[x] = row[x * screen.width / width_];
   }
-  std::array<uint8_t, 768> palette;
-  for (size_t i = 0; i < palette.size(); ++i) palette[i] = WidenDac(screen.dac[i]);
+  const std::array<uint8_t, 768> palette = DacToRgb8(screen.dac);
 
   const uint64_t end_cs = Centiseconds(end - first_tick_);
   uint64_t delay = end_cs - written_cs_;

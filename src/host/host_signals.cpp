@@ -115,8 +115,12 @@ void CatchDeadlySignals() {
 }
 
 void SetCrashGiveBack(int fd, const termios& modes, const char* bytes) {
-  if (GivenBackForCrash()) return;  // going down already
-  g_crash_state.store(kNothing, std::memory_order_relaxed);
+  // Back to kNothing before the record changes, in one step: a handler that
+  // took the record meanwhile keeps it whole, and the process is going down.
+  int state = g_crash_state.load(std::memory_order_relaxed);
+  do {
+    if (state >= kGivingBack) return;
+  } while (!g_crash_state.compare_exchange_weak(state, kNothing, std::memory_order_relaxed));
   g_crash.fd = fd;
   g_crash.modes = modes;
   g_crash.bytes = bytes;

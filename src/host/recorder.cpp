@@ -172,10 +172,7 @@ void Recorder::Capture() {
   machine_->vga.Scanout(*image_);
   if (on_picture) on_picture(*image_);
   if (!options_.frames_dir || output_failed_) return;
-  std::array<uint8_t, 768> palette{};
-  for (size_t i = 0; i < palette.size(); ++i) {
-    palette[i] = WidenDac(image_->dac[i]);
-  }
+  const std::array<uint8_t, 768> palette = DacToRgb8(image_->dac);
   std::string error;
   const std::string path = FramePath(*options_.frames_dir, ++pictures_);
   if (!WriteIndexedPng(path, image_->width, image_->height, image_->pixels.data(), palette,

@@ -61,7 +61,6 @@ class Recorder : public MachineObserver, public PlayerEvents {
   int Start();
   int Finish(int status);
   void Emit(const TraceEvent& event);
-  void TraceFailed();
   void PressKey();
   void Capture();
   void Fail(const std::string& message);

@@ -4,9 +4,8 @@
 
 namespace palomire {
 
-HaltTimer::HaltTimer(Machine& machine, Clock& clock)
-    : machine_(machine), clock_(clock), generation_(machine.pit.Generation()) {
-  schedule_.Restart(clock_.Now(), machine_.pit.PeriodClocks());
+HaltTimer::HaltTimer(Machine& machine, Clock& clock) : machine_(machine), clock_(clock) {
+  schedule_.FollowDivisor(clock_.Now(), machine_.pit);
   machine_.SetHaltWait(FarProc{&HaltTimer::WaitFor, this});
 }
 
@@ -21,12 +20,7 @@ void HaltTimer::WaitFor(void* timer) {
 void HaltTimer::RaiseNextEdge() {
   while (!machine_.BreakRequested()) {
     const Nanoseconds now = clock_.Now();
-    const uint32_t current = machine_.pit.Generation();
-    if (current != generation_) {  // a new divisor: count from its load
-      generation_ = current;
-      pending_ = 0;
-      schedule_.Restart(now, machine_.pit.PeriodClocks());
-    }
+    if (schedule_.FollowDivisor(now, machine_.pit)) pending_ = 0;  // the old divisor's are gone
     pending_ += schedule_.TakeDue(now);
     if (pending_ > 0) {
       --pending_;

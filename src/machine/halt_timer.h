@@ -41,7 +41,6 @@ class HaltTimer {
   Machine& machine_;
   Clock& clock_;
   TickSchedule schedule_;
-  uint32_t generation_ = 0;
   uint64_t pending_ = 0;  // edges due, not yet raised
 };
 

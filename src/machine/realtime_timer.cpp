@@ -42,17 +42,12 @@ void RealtimeTimer::Stop() {
 void RealtimeTimer::Run() {
   prctl(PR_SET_TIMERSLACK, 1UL);  // wake within a microsecond of the edge, not 50
   TickSchedule schedule;
-  uint32_t generation = machine_.pit.Generation();
-  schedule.Restart(MonotonicNow(), machine_.pit.PeriodClocks());
+  schedule.FollowDivisor(MonotonicNow(), machine_.pit);
   // Never sleep longer than this, so Stop() returns promptly at 18.2 Hz too.
   constexpr std::chrono::nanoseconds kLongestSleep = std::chrono::milliseconds(20);
   while (!stop_.load(std::memory_order_acquire)) {
     const auto now = MonotonicNow();
-    const uint32_t current = machine_.pit.Generation();
-    if (current != generation) {  // a new divisor: count from its load
-      generation = current;
-      schedule.Restart(now, machine_.pit.PeriodClocks());
-    }
+    schedule.FollowDivisor(now, machine_.pit);
     for (uint64_t due = schedule.TakeDue(now); due > 0; --due) machine_.RaiseIrq0();
     SleepUntil(std::min(schedule.NextEdge(), MonotonicNow() + kLongestSleep));
   }

@@ -2,6 +2,12 @@
 
 namespace palomire {
 
+std::array<uint8_t, 768> DacToRgb8(const std::array<uint8_t, 768>& dac) {
+  std::array<uint8_t, 768> rgb;
+  for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = WidenDac(dac[i]);
+  return rgb;
+}
+
 std::array<uint32_t, 256> DacToArgb32(const std::array<uint8_t, 768>& dac) {
   std::array<uint32_t, 256> colours{};
   for (size_t i = 0; i < colours.size(); ++i) {

@@ -14,6 +14,10 @@ inline uint8_t WidenDac(uint8_t value) {
   return uint8_t(value << 2 | value >> 4);
 }
 
+// The 256 DAC registers widened to 8-bit R, G, B, as a PNG or GIF palette
+// holds them.
+std::array<uint8_t, 768> DacToRgb8(const std::array<uint8_t, 768>& dac);
+
 // The 256 DAC registers as 32-bit pixels 0xFFRRGGBB (SDL's ARGB8888; also
 // XRGB8888, which ignores the top byte).
 std::array<uint32_t, 256> DacToArgb32(const std::array<uint8_t, 768>& dac);

@@ -16,12 +16,12 @@
 #include "encode_test_util.h"
 #include "png/png_io.h"
 #include "support/child_process.h"
-#include "support/shell_command.h"
+#include "support/shell_run.h"
 
 namespace palomire::encode_test {
 namespace {
 
-using MakeRun = testing::ShellCommandRun;
+using MakeRun = testing::ShellRun;
 
 MakeRun RunMake(const TempDir& dir, const std::string& args) {
   return testing::RunInDir(dir, PALOMIRE_MAKE_BIN, args);

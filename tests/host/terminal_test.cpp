@@ -34,7 +34,8 @@ struct PaneRun {
 // from the terminal, each in a file.
 std::string Script(const TempDir& dir, const PaneRun& run) {
   std::ostringstream s;
-  s << "unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER\n"
+  // The deadly ways out and the crash probe dump no core where dumps are on.
+  s << "ulimit -c 0\nunset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER\n"
     << (run.display.empty() ? "" : "export DISPLAY=" + run.display + "\n")
     << (run.truecolor ? "export COLORTERM=truecolor\n" : "unset COLORTERM\n") << "cd " << dir.path()
     << "\n"

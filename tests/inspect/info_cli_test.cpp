@@ -7,13 +7,13 @@
 
 #include "app/version.h"
 #include "inspect_fixtures.h"
-#include "support/shell_command.h"
+#include "support/shell_run.h"
 #include "support/temp_dir.h"
 
 namespace palomire::inspect_test {
 namespace {
 
-using InfoRun = testing::ShellCommandRun;
+using InfoRun = testing::ShellRun;
 
 InfoRun RunInfo(const testing::TempDir& dir, const std::string& args) {
   return testing::RunInDir(dir, PALOMIRE_INFO_BIN, args);

@@ -8,8 +8,8 @@
 
 #include "app/version.h"
 #include "installed_files.h"
-#include "shell_run.h"
 #include "support/file_text.h"
+#include "support/shell_run.h"
 #include "support/temp_dir.h"
 
 namespace palomire::testing {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "machine/pit.h"
+
 namespace palomire {
 namespace {
 
@@ -67,6 +69,26 @@ TEST(TickSchedule, AfterALongerStallRestartsFromNow) {
   EXPECT_EQ(schedule.NextEdge(), Edge(now, 1));
   EXPECT_EQ(schedule.TakeDue(Edge(now, 1) - Ns(1)), 0u);
   EXPECT_EQ(schedule.TakeDue(Edge(now, 1)), 1u);
+}
+
+// The schedule keeps its start while the divisor stays, and counts from the
+// load of a new one, even one of the same value.
+TEST(TickSchedule, FollowingTheDivisorRestartsOnlyAtANewLoad) {
+  Pit pit;
+  TickSchedule schedule;
+  EXPECT_TRUE(schedule.FollowDivisor(Ns(0), pit));
+  EXPECT_EQ(schedule.NextEdge(), Edge(Ns(0), 1, 65536));
+  EXPECT_FALSE(schedule.FollowDivisor(Ns(5'000'000), pit));
+  EXPECT_EQ(schedule.NextEdge(), Edge(Ns(0), 1, 65536));
+  for (int again = 0; again < 2; ++again) {
+    const Ns load(7'000'000 * (again + 1));
+    pit.WriteControl(0x34);
+    pit.WriteChannel0(0xA9);
+    pit.WriteChannel0(0x04);
+    EXPECT_TRUE(schedule.FollowDivisor(load, pit)) << again;
+    EXPECT_EQ(schedule.NextEdge(), Edge(load, 1)) << again;
+    EXPECT_FALSE(schedule.FollowDivisor(load + Ns(1), pit)) << again;
+  }
 }
 
 }  // namespace

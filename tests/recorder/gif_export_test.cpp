@@ -1,9 +1,7 @@
 // palomire-record --gif: the GIF decoded back, frame by frame, against what
 // the player presented over one period of its loop.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -12,6 +10,7 @@
 #include "player/flic_records.h"
 #include "recorder/gif_frames.h"
 #include "support/record_harness.h"
+#include "support/shell_run.h"
 
 namespace palomire::testing {
 namespace {
@@ -19,16 +18,12 @@ namespace {
 const std::string kDemo = std::string(PALOMIRE_SOURCE_DIR) + "/samples/demo.fli";  // 200 lines
 const std::string kTall = std::string(PALOMIRE_SOURCE_DIR) + "/samples/tall.flc";  // 400, cycling
 
-int Shell(const std::string& command) {
-  const int raw = std::system(command.c_str());
-  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-}
-
 DecodedGif RecordGif(const TempDir& dir, const std::string& arguments) {
   const std::string gif = dir.File("out.gif");
   std::filesystem::remove(gif);
-  EXPECT_EQ(Shell(std::string(PALOMIRE_RECORD_BIN) + " " + arguments + " --gif " + gif), 0)
-      << arguments;
+  const ShellRun run =
+      RunShell(std::string(PALOMIRE_RECORD_BIN) + " " + arguments + " --gif " + gif);
+  EXPECT_EQ(run.status, 0) << arguments << "\n" << run.err;
   std::string error;
   std::optional<DecodedGif> decoded = DecodeGif(gif, &error);
   EXPECT_TRUE(decoded) << error;
@@ -230,13 +225,13 @@ TEST(GifExport, AnOutsideDecoderShowsTheSameFrames) {
   const DecodedGif gif = RecordGif(dir, kTall + " --scale 640x480");
   const std::string gif_path = dir.File("out.gif"), raw = dir.File("frames.rgb"),
                     durations = dir.File("durations.txt");
-  ASSERT_EQ(Shell("ffmpeg -v error -i " + gif_path +
-                  " -fps_mode passthrough -f rawvideo -pix_fmt rgb24 " + raw),
-            0);
-  ASSERT_EQ(Shell("ffprobe -v error -select_streams v -show_entries packet=duration -of "
-                  "csv=p=0 " +
-                  gif_path + " >" + durations),
-            0);
+  const ShellRun decode = RunShell("ffmpeg -v error -i " + gif_path +
+                                   " -fps_mode passthrough -f rawvideo -pix_fmt rgb24 " + raw);
+  ASSERT_EQ(decode.status, 0) << decode.err;
+  const ShellRun probe =
+      RunShell("ffprobe -v error -select_streams v -show_entries packet=duration -of csv=p=0 " +
+               gif_path + " >" + durations);
+  ASSERT_EQ(probe.status, 0) << probe.err;
   std::ifstream in(raw, std::ios::binary);
   const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                    std::istreambuf_iterator<char>());

@@ -1,49 +1,26 @@
 // palomire-record as a user runs it: files it writes and its exit statuses.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "encode/flic_builder.h"
 #include "png/png_io.h"
 #include "support/record_harness.h"
+#include "support/shell_run.h"
 
 namespace palomire::testing {
 namespace {
 
-struct CommandRun {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-// Runs `command` in the shell, its output kept in `dir`.
-CommandRun RunCommand(const std::string& command, const std::string& dir) {
-  const std::string out = dir + "/stdout", err = dir + "/stderr";
-  const int raw = std::system((command + " >" + out + " 2>" + err).c_str());
-  auto slurp = [](const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  };
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(out), slurp(err)};
-}
-
-CommandRun RunRecorder(const std::string& arguments, const std::string& dir) {
-  return RunCommand(std::string(PALOMIRE_RECORD_BIN) + " " + arguments, dir);
+ShellRun RunRecorder(const std::string& arguments) {
+  return RunShell(std::string(PALOMIRE_RECORD_BIN) + " " + arguments);
 }
 
 // The same under a file-size limit of `blocks` x 512 bytes, the signal that
 // would kill it at the limit ignored, so the write itself fails.
-CommandRun RunRecorderWithSizeLimit(int blocks, const std::string& arguments,
-                                    const std::string& dir) {
-  return RunCommand("ulimit -f " + std::to_string(blocks) + "; trap '' XFSZ; exec " +
-                        PALOMIRE_RECORD_BIN + " " + arguments,
-                    dir);
+ShellRun RunRecorderWithSizeLimit(int blocks, const std::string& arguments) {
+  return RunShell("ulimit -f " + std::to_string(blocks) + "; trap '' XFSZ; exec " +
+                  PALOMIRE_RECORD_BIN + " " + arguments);
 }
 
 int Lines(const std::string& text) {
@@ -68,8 +45,7 @@ std::vector<uint8_t> TwoFrames() {
 TEST(RecorderCli, WritesOneIndexedPngPerFrameFromTheVgaAndATrace) {
   TempFile file(TwoFrames());
   const std::string frames = file.dir() + "/frames", trace = file.dir() + "/trace.json";
-  const CommandRun run =
-      RunRecorder(file.path() + " --frames " + frames + " --trace=" + trace, file.dir());
+  const ShellRun run = RunRecorder(file.path() + " --frames " + frames + " --trace=" + trace);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(std::filesystem::exists(frames + "/00001.png"));
   EXPECT_FALSE(std::filesystem::exists(frames + "/00003.png"));
@@ -99,22 +75,22 @@ TEST(RecorderCli, WritesOneIndexedPngPerFrameFromTheVgaAndATrace) {
 TEST(RecorderCli, EveryChunkWritesOnePicturePerPresentation) {
   TempFile file(TwoFrames());
   const std::string frames = file.dir() + "/f";
-  ASSERT_EQ(RunRecorder(file.path() + " --every-chunk --frames=" + frames, file.dir()).status, 0);
+  ASSERT_EQ(RunRecorder(file.path() + " --every-chunk --frames=" + frames).status, 0);
   EXPECT_TRUE(std::filesystem::exists(frames + "/00003.png"));
   EXPECT_FALSE(std::filesystem::exists(frames + "/00004.png"));
 }
 
 TEST(RecorderCli, StatusesOfUsageErrorsAndFatalErrors) {
   TempFile file(TwoFrames());
-  const CommandRun usage = RunRecorder("", file.dir());
+  const ShellRun usage = RunRecorder("");
   EXPECT_EQ(usage.status, 0);
   EXPECT_NE(usage.out.find("Usage: PALOMIRE <filename> [speed (0-256)]"), std::string::npos);
 
-  const CommandRun bad = RunRecorder(file.path() + " --passes 0", file.dir());
+  const ShellRun bad = RunRecorder(file.path() + " --passes 0");
   EXPECT_EQ(bad.status, 2);
   EXPECT_EQ(std::count(bad.err.begin(), bad.err.end(), '\n'), 1);
 
-  const CommandRun missing = RunRecorder(file.dir() + "/none.flc", file.dir());
+  const ShellRun missing = RunRecorder(file.dir() + "/none.flc");
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.err, "File not found\n");
   EXPECT_EQ(missing.out, "");
@@ -123,7 +99,7 @@ TEST(RecorderCli, StatusesOfUsageErrorsAndFatalErrors) {
 TEST(RecorderCli, HelpAndVersionOnStdoutRunNothing) {
   TempFile file(TwoFrames());
   const std::string trace = file.dir() + "/trace.json";
-  const CommandRun help = RunRecorder(file.path() + " --trace " + trace + " --help", file.dir());
+  const ShellRun help = RunRecorder(file.path() + " --trace " + trace + " --help");
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("Usage: palomire-record FILE", 0), 0u) << help.out;
   EXPECT_NE(help.out.find("--max-presentations N"), std::string::npos);
@@ -131,7 +107,7 @@ TEST(RecorderCli, HelpAndVersionOnStdoutRunNothing) {
   EXPECT_EQ(help.err, "");
   EXPECT_FALSE(std::filesystem::exists(trace));
 
-  const CommandRun version = RunRecorder("--version", file.dir());
+  const ShellRun version = RunRecorder("--version");
   EXPECT_EQ(version.status, 0);
   // "palomire-record X.Y.Z"
   const std::string prefix = "palomire-record ";
@@ -142,9 +118,7 @@ TEST(RecorderCli, HelpAndVersionOnStdoutRunNothing) {
   EXPECT_EQ(number.back(), '\n');
 
   // A full stdout is no success.
-  EXPECT_EQ(
-      RunCommand("(" + std::string(PALOMIRE_RECORD_BIN) + " --help >/dev/full)", file.dir()).status,
-      1);
+  EXPECT_EQ(RunShell("(" + std::string(PALOMIRE_RECORD_BIN) + " --help >/dev/full)").status, 1);
 }
 
 TEST(RecorderCli, BadGifArgumentsAreRefusedWithStatus2) {
@@ -152,7 +126,7 @@ TEST(RecorderCli, BadGifArgumentsAreRefusedWithStatus2) {
   for (const std::string bad : {"--scale 640x480", "--gif", "--gif=", "--gif x.gif --scale 0x480",
                                 "--gif x.gif --scale 640", "--gif x.gif --scale 640x480x2",
                                 "--gif x.gif --scale 5000x400", "--max-presentations 0"}) {
-    const CommandRun run = RunRecorder(file.path() + " " + bad, file.dir());
+    const ShellRun run = RunRecorder(file.path() + " " + bad);
     EXPECT_EQ(run.status, 2) << bad;
     EXPECT_EQ(Lines(run.err), 1) << bad;
     EXPECT_FALSE(std::filesystem::exists(file.dir() + "/x.gif")) << bad;
@@ -166,22 +140,22 @@ TEST(RecorderCli, AGifWriteFailureLeavesNoPartialFile) {
   const std::string gif = dir.File("demo.gif");
   struct Failure {
     const char* name;
-    CommandRun run;
+    ShellRun run;
   };
   const Failure failures[] = {
-      {"file-size limit", RunRecorderWithSizeLimit(40, kDemo + " --gif " + gif, dir.path())},
-      {"missing folder", RunRecorder(kDemo + " --gif " + dir.File("none/demo.gif"), dir.path())},
-      {"full device", RunRecorder(kDemo + " --gif /dev/full", dir.path())},
+      {"file-size limit", RunRecorderWithSizeLimit(40, kDemo + " --gif " + gif)},
+      {"missing folder", RunRecorder(kDemo + " --gif " + dir.File("none/demo.gif"))},
+      {"full device", RunRecorder(kDemo + " --gif /dev/full")},
   };
   for (const Failure& f : failures) {
     SCOPED_TRACE(f.name);
     EXPECT_EQ(f.run.status, 1);
     EXPECT_EQ(Lines(f.run.err), 1) << f.run.err;
     EXPECT_EQ(f.run.err.rfind("palomire-record: cannot write ", 0), 0u) << f.run.err;
-    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"stderr", "stdout"}));
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{});
   }
   // A run that fails for its own reasons writes no GIF either.
-  const CommandRun missing = RunRecorder(dir.File("none.flc") + " --gif " + gif, dir.path());
+  const ShellRun missing = RunRecorder(dir.File("none.flc") + " --gif " + gif);
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.err, "File not found\n");
   EXPECT_FALSE(std::filesystem::exists(gif));
@@ -189,12 +163,12 @@ TEST(RecorderCli, AGifWriteFailureLeavesNoPartialFile) {
 
 TEST(RecorderCli, TraceWriteErrorsAreReported) {
   TempDir dir;
-  const CommandRun full = RunRecorder(kDemo + " --trace /dev/full", dir.path());
+  const ShellRun full = RunRecorder(kDemo + " --trace /dev/full");
   EXPECT_EQ(full.status, 1);
   EXPECT_EQ(full.err, "palomire-record: cannot write /dev/full: No space left on device\n");
   // Cut in the middle of a line by a limit of 2048 bytes.
   const std::string trace = dir.File("trace.json");
-  const CommandRun cut = RunRecorderWithSizeLimit(4, kDemo + " --trace " + trace, dir.path());
+  const ShellRun cut = RunRecorderWithSizeLimit(4, kDemo + " --trace " + trace);
   EXPECT_EQ(cut.status, 1);
   EXPECT_EQ(cut.err, "palomire-record: cannot write " + trace + ": File too large\n");
   EXPECT_EQ(std::filesystem::file_size(trace), 2048u);
@@ -219,11 +193,11 @@ TEST(RecorderCli, FramesGoOnlyIntoAFolderWithoutFrames) {
     std::filesystem::remove_all(frames);
     std::filesystem::create_directories(frames);
     std::ofstream(frames + "/notes.txt") << "not a frame\n";
-    ASSERT_EQ(RunCommand(command.line, file.dir()).status, 0);
+    ASSERT_EQ(RunShell(command.line).status, 0);
     EXPECT_TRUE(std::filesystem::exists(frames + "/00002.png"));
     std::ofstream(frames + "/00090.png") << "an earlier run's\n";
     const auto before = std::filesystem::last_write_time(frames + "/00001.png");
-    const CommandRun again = RunCommand(command.line, file.dir());
+    const ShellRun again = RunShell(command.line);
     EXPECT_EQ(again.status, 2);
     EXPECT_EQ(Lines(again.err), 1) << again.err;
     EXPECT_NE(again.err.find(frames + " already holds frames"), std::string::npos) << again.err;
@@ -243,9 +217,8 @@ TEST(RecorderCli, MaxPresentationsStopsAFileThatStopsTheClock) {
   ASSERT_EQ(bytes.size(), 144u);
   TempFile file(bytes);
   const std::string trace = file.dir() + "/trace.json";
-  const CommandRun run = RunRecorder(
-      file.path() + " --passes 2 --max-ticks 200000 " + "--max-presentations 500 --trace " + trace,
-      file.dir());
+  const ShellRun run = RunRecorder(file.path() + " --passes 2 --max-ticks 200000 " +
+                                   "--max-presentations 500 --trace " + trace);
   EXPECT_EQ(run.status, 0) << run.err;
   std::ifstream in(trace);
   int presents = 0;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,6 +34,10 @@ Child::Child(const Options& options) {
     dup2(out, 1);
     dup2(err, 2);
     setsid();  // no controlling terminal: the player sees none
+    // Some tests kill the player with SIGSEGV and the like on purpose: where
+    // core dumps are on, none lands in the build tree.
+    const rlimit no_core{0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
     std::vector<char*> argv;
     for (const auto& arg : options.argv) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);

@@ -74,10 +74,10 @@ bool WebHost::TakePicture() {
     return false;  // presented again, unchanged
   }
   std::swap(scanout_, shown_);
-  std::array<uint32_t, 256> colours;
+  const std::array<uint8_t, 768> rgb = DacToRgb8(shown_->dac);
+  std::array<uint32_t, 256> colours;  // each R, G, B, A in memory order
   for (size_t i = 0; i < colours.size(); ++i) {
-    const uint8_t rgba[4] = {WidenDac(shown_->dac[3 * i]), WidenDac(shown_->dac[3 * i + 1]),
-                             WidenDac(shown_->dac[3 * i + 2]), 0xFF};
+    const uint8_t rgba[4] = {rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2], 0xFF};
     std::memcpy(&colours[i], rgba, 4);
   }
   uint8_t* out = pixels_.data();
