@@ -88,8 +88,10 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, std::
 }
 
 int Main(const std::vector<std::string>& args) {
-  if (!args.empty()) {
-    if (auto status = AnswerHelpOrVersion(args[0], {"palomire-info", kHelp})) return *status;
+  // Among the options, as palomire-make and palomire-record take them.
+  for (const std::string& word : args) {
+    if (word == "--") break;
+    if (auto status = AnswerHelpOrVersion(word, {"palomire-info", kHelp})) return *status;
   }
   const std::optional<InfoOptions> options = ParseOptions(args);
   if (!options) {
