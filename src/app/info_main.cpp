@@ -27,9 +27,10 @@ constexpr int kUsageError = 2;
 constexpr const char* kUsage = "usage: palomire-info FILE [--json]";
 
 constexpr const char* kHelp =
-    "usage: palomire-info FILE [--json]\n"
+    "Usage: palomire-info FILE [--json]\n"
+    "       palomire-info --help | --version\n"
     "\n"
-    "Shows what a FLI or FLC animation holds, read by the rules the player reads\n"
+    "Shows what an FLI or FLC animation holds, read by the rules the player reads\n"
     "it by: the header, one line per frame and chunk (offset, type, size, what the\n"
     "chunk changes), and the findings: decoders that stop before or after their\n"
     "chunk's data, padded or overrunning frames, chunks too long for the player or\n"
@@ -37,10 +38,11 @@ constexpr const char* kHelp =
     "that ends early.\n"
     "\n"
     "  --json      one JSON object instead of lines\n"
-    "  --help      this text\n"
-    "  --version   the version\n"
+    "  --help      print this help and exit\n"
+    "  --version   print the version and exit\n"
     "\n"
-    "Exit status: 0 no findings, 1 findings, 2 usage error or unreadable file.\n";
+    "Exit status: 0 no findings, 1 findings, 2 usage error or unreadable file.\n"
+    "See palomire-info(1).\n";
 
 struct InfoOptions {
   std::string file;

@@ -187,7 +187,7 @@ TEST_F(MakeCli, HelpAndVersionOnStdout) {
   for (const char* args : {"--help", "out.flc a.png --help", "--help --version"}) {
     const MakeRun run = RunMake(dir_, args);
     EXPECT_EQ(run.status, 0) << args;
-    EXPECT_EQ(run.stdout_text.rfind("usage: palomire-make OUT.fli|OUT.flc FRAME1.png", 0), 0u)
+    EXPECT_EQ(run.stdout_text.rfind("Usage: palomire-make OUT.fli|OUT.flc FRAME1.png", 0), 0u)
         << args;
     EXPECT_NE(run.stdout_text.find("--speed MS"), std::string::npos);
     EXPECT_EQ(run.stderr_text, "") << args;
