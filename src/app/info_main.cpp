@@ -26,9 +26,10 @@ constexpr int kUsageError = 2;
 
 constexpr CommandText kCommand = {
     "palomire-info",
-    "usage: palomire-info FILE [--json]\n"
+    "Usage: palomire-info FILE [--json]\n"
+    "       palomire-info --help | --version\n"
     "\n"
-    "Shows what a FLI or FLC animation holds, read by the rules the player reads\n"
+    "Shows what an FLI or FLC animation holds, read by the rules the player reads\n"
     "it by: the header, one line per frame and chunk (offset, type, size, what the\n"
     "chunk changes), and the findings: decoders that stop before or after their\n"
     "chunk's data, padded or overrunning frames, chunks too long for the player or\n"
@@ -36,10 +37,11 @@ constexpr CommandText kCommand = {
     "that ends early.\n"
     "\n"
     "  --json      one JSON object instead of lines\n"
-    "  --help      this text\n"
-    "  --version   the version\n"
+    "  --help      print this help and exit\n"
+    "  --version   print the version and exit\n"
     "\n"
-    "Exit status: 0 no findings, 1 findings, 2 usage error or unreadable file.\n",
+    "Exit status: 0 no findings, 1 findings, 2 usage error or unreadable file.\n"
+    "See palomire-info(1).\n",
 };
 
 struct InfoOptions {
@@ -88,8 +90,10 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, std::
 }
 
 int Main(const std::vector<std::string>& args) {
-  if (!args.empty()) {
-    if (auto status = AnswerHelpOrVersion(args[0], kCommand)) return *status;
+  // Among the options, as palomire-make and palomire-record take them.
+  for (const std::string& word : args) {
+    if (word == "--") break;
+    if (auto status = AnswerHelpOrVersion(word, kCommand)) return *status;
   }
   const std::optional<InfoOptions> options = ParseOptions(args);
   if (!options) {

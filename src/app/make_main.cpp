@@ -20,7 +20,7 @@ namespace {
 
 constexpr CommandText kCommand = {
     "palomire-make",
-    "usage: palomire-make OUT.fli|OUT.flc FRAME1.png [FRAME2.png ...] [--speed MS]\n"
+    "Usage: palomire-make OUT.fli|OUT.flc FRAME1.png [FRAME2.png ...] [--speed MS]\n"
     "       palomire-make --help | --version\n"
     "\n"
     "Writes the frames, in order, as a FLIC animation: an FLI (OUT.fli, 320x200,\n"

@@ -13,7 +13,7 @@ namespace palomire {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: palomire-render-demo OUTDIR --height 200|400 --frames N [--palette-cycle]";
+    "Usage: palomire-render-demo OUTDIR --height 200|400 --frames N [--palette-cycle]";
 
 struct RenderOptions {
   std::string out_dir;

@@ -11,7 +11,7 @@
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: palomire-render-icon DIR SIZE [SIZE ...]\n");
+    std::fprintf(stderr, "Usage: palomire-render-icon DIR SIZE [SIZE ...]\n");
     return 2;
   }
   for (int i = 2; i < argc; ++i) {

@@ -87,8 +87,10 @@ std::variant<RecorderOptions, std::string> ParseRecorderOptions(
       }
     }
   }
-  // A size for a GIF that is not written is a mistake on the command line.
+  // A size for a GIF that is not written, or a PNG per chunk with no PNGs, is a
+  // mistake on the command line.
   if (options.gif_width != 0 && !options.gif_path) return std::string(kRecorderUsage);
+  if (options.every_chunk && !options.frames_dir) return std::string(kRecorderUsage);
   return options;
 }
 

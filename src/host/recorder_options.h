@@ -31,7 +31,7 @@ std::variant<RecorderOptions, std::string> ParseRecorderOptions(
 inline constexpr int kMaxGifSide = 4096;
 
 inline constexpr const char* kRecorderUsage =
-    "usage: palomire-record FILE [SPEED] [--passes N] [--key-at T] [--max-ticks T] "
+    "Usage: palomire-record FILE [SPEED] [--passes N] [--key-at T] [--max-ticks T] "
     "[--max-presentations N] [--frames DIR] [--every-chunk] [--trace FILE] [--gif OUT.gif] "
     "[--scale WxH] [--realtime]";
 
@@ -60,6 +60,7 @@ inline constexpr const char* kRecorderHelp =
     "\n"
     "With a speed of 0 or less the clock stands still: only --passes and\n"
     "--max-presentations end such a run. Exit status: the player's; 1 when an\n"
-    "output cannot be written; 2 for a bad command line or a DIR in use.\n";
+    "output cannot be written; 2 for a bad command line or a DIR in use.\n"
+    "See palomire-record(1).\n";
 
 }  // namespace palomire

@@ -1,7 +1,10 @@
 #include "crosscheck_run.h"
 
+#include <gtest/gtest.h>
+
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 
 #include "support/temp_dir.h"
 
@@ -26,8 +29,13 @@ BothRuns DecodeBoth(const std::vector<uint8_t>& file, const std::string& name) {
   runs.ffmpeg = DecodeWithFfmpeg(path, FileHeight(file));
   runs.ours = PlayWithRecorder(path);
   if (const char* frames_dir = std::getenv("PALOMIRE_CROSSCHECK_FRAMES")) {
-    WriteFramePngs(runs.ours.frames, frames_dir, name + "-ours");
-    WriteFramePngs(runs.ffmpeg.frames, frames_dir, name + "-ffmpeg");
+    // A new folder is made; frames asked for and not written are a failure, not silence.
+    std::error_code ignored;
+    std::filesystem::create_directories(frames_dir, ignored);
+    if (!WriteFramePngs(runs.ours.frames, frames_dir, name + "-ours") ||
+        !WriteFramePngs(runs.ffmpeg.frames, frames_dir, name + "-ffmpeg")) {
+      ADD_FAILURE() << "cannot write the frames of " << name << " to " << frames_dir;
+    }
   }
   return runs;
 }

@@ -86,9 +86,9 @@ TEST_F(MakeCli, FailuresGiveOneLineAStatusAndNoFile) {
       {"out.flc big.png", 1, "big.png: 8192x8192, not 320x200 or 320x400"},
       {"out.fli tall1.png tall2.png", 1, "tall1.png: 320x400, but an FLI file holds 320x200 only"},
       {"no-such-dir/out.flc a.png", 1, "palomire-make: no-such-dir/out.flc: No such file"},
-      {"", 2, "usage: palomire-make OUT.fli|OUT.flc FRAME1.png"},
-      {"--speed", 2, "usage: palomire-make"},
-      {"out.flc a.png --fast", 2, "usage: palomire-make"},
+      {"", 2, "Usage: palomire-make OUT.fli|OUT.flc FRAME1.png"},
+      {"--speed", 2, "Usage: palomire-make"},
+      {"out.flc a.png --fast", 2, "Usage: palomire-make"},
       {"out.flc", 2, "palomire-make: no frames given"},
       {"out.flc $(yes a.png | head -n 65536)", 2,
        "palomire-make: 65536 frames, more than the 65535 a FLIC file holds"},
@@ -110,7 +110,7 @@ TEST_F(MakeCli, FailuresGiveOneLineAStatusAndNoFile) {
     EXPECT_EQ(run.status, c.status) << c.args;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << c.args << ": " << run.err;
     EXPECT_TRUE(run.err.rfind("palomire-make: ", 0) == 0 ||
-                run.err.rfind("usage: palomire-make ", 0) == 0)
+                run.err.rfind("Usage: palomire-make ", 0) == 0)
         << run.err;
     EXPECT_NE(run.err.find(c.says), std::string::npos) << c.args << ": " << run.err;
     EXPECT_EQ(run.out, "") << c.args;
@@ -161,7 +161,7 @@ TEST_F(MakeCli, HelpAndVersionOnStdout) {
   for (const char* args : {"--help", "out.flc a.png --help", "--help --version"}) {
     const MakeRun run = RunMake(dir_, args);
     EXPECT_EQ(run.status, 0) << args;
-    EXPECT_EQ(run.out.rfind("usage: palomire-make OUT.fli|OUT.flc FRAME1.png", 0), 0u) << args;
+    EXPECT_EQ(run.out.rfind("Usage: palomire-make OUT.fli|OUT.flc FRAME1.png", 0), 0u) << args;
     EXPECT_NE(run.out.find("--speed MS"), std::string::npos);
     EXPECT_EQ(run.err, "") << args;
     EXPECT_EQ(dir_.Names(), inputs_) << args;

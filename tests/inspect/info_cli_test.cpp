@@ -77,13 +77,22 @@ TEST_F(InfoCli, JsonHoldsTheSameFindings) {
 }
 
 TEST_F(InfoCli, HelpAndVersionOnStdout) {
-  const InfoRun help = RunInfo(dir_, "--help");
-  EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("usage: palomire-info FILE [--json]\n", 0), 0u) << help.out;
-  EXPECT_EQ(help.err, "");
-  const InfoRun version = RunInfo(dir_, "--version");
-  EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, std::string("palomire-info ") + kVersion + "\n");
+  // Anywhere among the options, the first of the two words answered.
+  for (const char* args : {"--help", "clean.flc --help", "--json --help --version"}) {
+    SCOPED_TRACE(args);
+    const InfoRun help = RunInfo(dir_, args);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: palomire-info FILE [--json]\n", 0), 0u) << help.out;
+    EXPECT_EQ(help.err, "");
+  }
+  for (const char* args : {"--version", "cut.flc --json --version"}) {
+    SCOPED_TRACE(args);
+    const InfoRun version = RunInfo(dir_, args);
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, std::string("palomire-info ") + kVersion + "\n");
+  }
+  // After "--" it is a file name.
+  EXPECT_EQ(RunInfo(dir_, "-- --help").status, 2);
 }
 
 TEST_F(InfoCli, UsageErrorsAndUnreadableFilesStatusTwo) {

@@ -52,6 +52,8 @@ TEST(RecorderOptions, RefusesWhatIsNotAnOptionOrValue) {
                                                      {"a.flc", "--frames="},
                                                      {"a.flc", "--passes", "2x"},
                                                      {"a.flc", "--every-chunk=yes"},
+                                                     {"a.flc", "--every-chunk"},
+                                                     {"a.flc", "--gif=a.gif", "--every-chunk"},
                                                      {"a.flc", "--help=1"},
                                                      {"a.flc", "--max-presentations=0"},
                                                      {"a.flc", "--gif"},
