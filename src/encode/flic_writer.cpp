@@ -83,6 +83,13 @@ std::vector<uint8_t> FlicWriter::Record(const IndexedFrame* from, const IndexedF
     } else if (!delta.empty()) {
       frame.Chunk(fli ? flic::DELTA_FLI : flic::DELTA_FLC, std::move(delta));
     }
+    // A frame that changes nothing still holds one chunk, a delta of no lines:
+    // a player that waits after every chunk would show a frame of no chunks
+    // for no time at all.
+    if (frame.chunks.empty()) {
+      frame.Chunk(fli ? flic::DELTA_FLI : flic::DELTA_FLC,
+                  fli ? std::vector<uint8_t>{0, 0, 0, 0} : std::vector<uint8_t>{0, 0});
+    }
   }
   std::vector<uint8_t> record = FrameRecord(frame);
   if (file_bytes_ + record.size() > kMaxFileBytes) {

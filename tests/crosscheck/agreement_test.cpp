@@ -57,6 +57,17 @@ Bytes EncoderFlcLongSkips() {
 Bytes EncoderFlc400LongSkipsPaletteCycle() {
   return EncodeFlic(RightEdgeFrames(400, 210, true), FlicKind::kFlc, 70);
 }
+// Frame 3 holds frame 2's picture: the encoder writes a delta of no lines.
+std::vector<IndexedFrame> WithAHeldFrame(std::vector<IndexedFrame> frames) {
+  frames.insert(frames.begin() + 2, frames[1]);
+  return frames;
+}
+Bytes EncoderFliHeldFrame() {
+  return EncodeFlic(WithAHeldFrame(RightEdgeFrames(200, 20, false)), FlicKind::kFli, 70);
+}
+Bytes EncoderFlcHeldFrame() {
+  return EncodeFlic(WithAHeldFrame(RightEdgeFrames(200, 20, false)), FlicKind::kFlc, 70);
+}
 Bytes EncoderFliNoise() {
   return EncodeFlic(NoiseFrames(200, 3), FlicKind::kFli, 70);
 }
@@ -220,6 +231,8 @@ const AgreementCase kCases[] = {
     {"encoder-long-skips.fli", EncoderFliLongSkips},
     {"encoder-long-skips.flc", EncoderFlcLongSkips},
     {"encoder-long-skips-400-palette-cycle.flc", EncoderFlc400LongSkipsPaletteCycle},
+    {"encoder-held-frame.fli", EncoderFliHeldFrame, 1},
+    {"encoder-held-frame.flc", EncoderFlcHeldFrame, 1},
     {"encoder-noise-copy.fli", EncoderFliNoise},
     {"encoder-noise-copy-400.flc", EncoderFlc400Noise},
     {"byte-delta-in-flc.flc", ByteDeltaInFlc},

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "encode_test_util.h"
+#include "support/record_harness.h"
 
 namespace palomire::encode_test {
 namespace {
@@ -110,8 +111,8 @@ TEST(EncodeFlic, FlcSpeedIsStoredAsItIs) {
   }
 }
 
-// Every frame's chunk types: palette only where it changed, no chunk where
-// nothing changed.
+// Every frame's chunk types: palette only where it changed; a delta of no
+// lines where nothing changed, so that the frame still lasts one chunk's wait.
 TEST(EncodeFlic, ChunksOnlyForWhatChanged) {
   std::vector<IndexedFrame> frames = Animation(200, 1);
   frames.push_back(frames[0]);  // nothing changes
@@ -123,8 +124,8 @@ TEST(EncodeFlic, ChunksOnlyForWhatChanged) {
     FlicKind kind;
     std::vector<std::vector<uint16_t>> types;
   } cases[] = {
-      {FlicKind::kFli, {{11, 15}, {}, {11}, {12}, {11, 12}}},
-      {FlicKind::kFlc, {{4, 15}, {}, {4}, {7}, {4, 7}}},
+      {FlicKind::kFli, {{11, 15}, {12}, {11}, {12}, {11, 12}}},
+      {FlicKind::kFlc, {{4, 15}, {7}, {4}, {7}, {4, 7}}},
   };
   for (const auto& c : cases) {
     const PlayedFlic played = PlayFlic(EncodeFlic(frames, c.kind, 70));
@@ -223,13 +224,32 @@ TEST(EncodeFlic, ChunksArePaddedToEvenSizesWithThePadCounted) {
   EXPECT_EQ(PlayFlic(file).problem, "");       // frame sizes add up, pads included
 }
 
-TEST(EncodeFlic, SingleFrameGetsAnEmptyRingFrame) {
+TEST(EncodeFlic, SingleFrameGetsARingFrameThatChangesNothing) {
   const Bytes file = EncodeFlic(Animation(200, 1), FlicKind::kFlc, 70);
   const PlayedFlic played = PlayFlic(file);
   ASSERT_EQ(played.problem, "");
   ASSERT_EQ(played.frames.size(), 2u);
-  EXPECT_TRUE(played.frames[1].chunk_types.empty());
-  EXPECT_EQ(U32(file, 84), file.size() - 16);  // the second frame is the ring frame
+  EXPECT_EQ(played.frames[1].chunk_types, std::vector<uint16_t>{7});
+  EXPECT_EQ(U32(file, 84), file.size() - 16 - 6 - 2);  // the ring frame: header, chunk, data
+}
+
+// A frame held for a while (the same picture twice) is shown for its time by
+// the player, which waits after every chunk.
+TEST(EncodeFlic, AnUnchangedFrameLastsItsTimeInThePlayer) {
+  for (FlicKind kind : {FlicKind::kFli, FlicKind::kFlc}) {
+    std::vector<IndexedFrame> frames = Animation(200, 2);
+    frames.insert(frames.begin() + 1, frames[0]);  // frame 2 holds frame 1's picture
+    const testing::Recording r = testing::RecordBytes(EncodeFlic(frames, kind, 70));
+    ASSERT_EQ(r.status, 0);
+    std::vector<uint64_t> frame_ends;  // the tick of each frame's last presentation
+    for (const TraceEvent& e : r.Presents()) {
+      if (frame_ends.size() < size_t(e.frame)) frame_ends.resize(size_t(e.frame));
+      frame_ends[size_t(e.frame) - 1] = e.t;
+    }
+    ASSERT_EQ(frame_ends.size(), 3u);
+    EXPECT_EQ(frame_ends[2] - frame_ends[1], frame_ends[1] - frame_ends[0]) << int(kind);
+    EXPECT_GT(frame_ends[1], frame_ends[0]) << int(kind);
+  }
 }
 
 TEST(EncodeFlic, RefusesFramesItCannotWrite) {
