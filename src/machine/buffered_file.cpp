@@ -9,15 +9,13 @@
 
 namespace palomire {
 
-BufferedFile::BufferedFile(int fd) : fd_(fd), buffer_(std::make_unique<uint8_t[]>(kBufferBytes)) {}
+BufferedFile::BufferedFile(int fd) : fd_(fd), buffer_(std::make_unique<uint8_t[]>(kBufferBytes)) {
+  struct stat st {};
+  if (::fstat(fd_, &st) == 0 && st.st_size > 0) size_ = uint64_t(st.st_size);
+}
 
 BufferedFile::~BufferedFile() {
   ::close(fd_);
-}
-
-uint64_t BufferedFile::Size() const {
-  struct stat st {};
-  return ::fstat(fd_, &st) == 0 && st.st_size > 0 ? uint64_t(st.st_size) : 0;
 }
 
 size_t BufferedFile::HostRead(uint8_t* dst, size_t count) {

@@ -26,7 +26,9 @@ class BufferedFile {
   uint32_t Read(uint8_t* dst, uint32_t count);
   void Seek(uint32_t offset);
   uint64_t Tell() const { return position_; }
-  uint64_t Size() const;  // 0 when the host cannot tell
+  // The file's length when it was opened (0 when the host cannot tell): asked
+  // once, as the player asks it after every frame.
+  uint64_t Size() const { return size_; }
 
  private:
   // One host read, retried when a signal interrupts it; what it gave, 0 at
@@ -34,6 +36,7 @@ class BufferedFile {
   size_t HostRead(uint8_t* dst, size_t count);
 
   int fd_;
+  uint64_t size_ = 0;
   uint64_t position_ = 0;  // of the next byte the program reads
   std::unique_ptr<uint8_t[]> buffer_;
   size_t begin_ = 0;  // buffer_[begin_, end_) are the file's bytes from position_ on
