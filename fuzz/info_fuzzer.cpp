@@ -1,8 +1,8 @@
 // libFuzzer target: the input as a file for palomire-info. The walk must end
 // (it reads each record once and stops at the end of the file), every chunk it
-// reports must lie where the file has its header, the walk of what a chunk
-// changes must stop where its decoder stopped, and both forms of the report
-// must be written.
+// reports must lie where the file has its header, a decoder stays inside the
+// player's chunk buffer and a chunk's step agrees with where its decoder
+// stopped, and both forms of the report must be written.
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +10,7 @@
 
 #include "inspect/flic_inspection.h"
 #include "inspect/inspection_report.h"
+#include "player/flic_records.h"
 
 namespace {
 
@@ -29,11 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const ChunkReport& chunk : frame.chunks) {
       if (chunk.offset + 6 > size) Fail("a chunk header past the end of the file");
       if (!chunk.decoded) continue;
-      if (chunk.changes.end.bytes_read != chunk.end.bytes_read ||
-          chunk.changes.end.ran_out != chunk.end.ran_out) {
-        Fail("the walk of a chunk's changes stopped elsewhere than its decoder");
+      const DataEnd end = chunk.changes.end;
+      if (end.bytes_read > kChunkBufferBytes) Fail("a decoder read past the chunk buffer");
+      const bool ran_past = end.ran_out || end.bytes_read > chunk.consumed;
+      if (ran_past != (chunk.step == DataStep::kRanPast)) {
+        Fail("a chunk's step disagrees with where its decoder stopped");
       }
-      if (chunk.end.bytes_read > chunk.consumed) Fail("a decoder read past its data");
     }
   }
   std::ostringstream text;

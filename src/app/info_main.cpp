@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -70,20 +69,43 @@ std::optional<InfoOptions> ParseOptions(const std::vector<std::string>& args) {
   return options;
 }
 
+// The most palomire-info holds of a file: an endless input (/dev/zero, a
+// pipe that never ends) is refused here instead of filling the memory.
+constexpr uint64_t kLargestFile = uint64_t(256) << 20;
+constexpr const char* kLargestFileText = "256 MiB";
+
 std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, std::string* error) {
+  const std::string name = PrintableName(path);
   std::error_code ignored;
   if (std::filesystem::is_directory(path, ignored)) {
-    *error = path + ": is a directory";
+    *error = name + ": is a directory";
     return std::nullopt;
   }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    *error = path + ": " + std::strerror(errno);
+    *error = name + ": " + std::strerror(errno);
     return std::nullopt;
   }
-  std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string too_large = name + ": more than " + kLargestFileText + ": not inspected";
+  if (std::filesystem::is_regular_file(path, ignored) &&
+      std::filesystem::file_size(path, ignored) > kLargestFile) {
+    *error = too_large;
+    return std::nullopt;
+  }
+  std::vector<uint8_t> bytes;
+  constexpr size_t kPiece = size_t(1) << 20;
+  while (in) {
+    const size_t at = bytes.size();
+    bytes.resize(at + kPiece);
+    in.read(reinterpret_cast<char*>(bytes.data() + at), std::streamsize(kPiece));
+    bytes.resize(at + size_t(in.gcount()));
+    if (bytes.size() > kLargestFile) {
+      *error = too_large;
+      return std::nullopt;
+    }
+  }
   if (in.bad()) {
-    *error = path + ": read error";
+    *error = name + ": read error";
     return std::nullopt;
   }
   return bytes;
@@ -93,7 +115,11 @@ int Main(const std::vector<std::string>& args) {
   // Among the options, as palomire-make and palomire-record take them.
   for (const std::string& word : args) {
     if (word == "--") break;
-    if (auto status = AnswerHelpOrVersion(word, kCommand)) return *status;
+    if (const std::optional<int> status = AnswerHelpOrVersion(word, kCommand)) {
+      if (*status == 0) return kClean;
+      std::cerr << "palomire-info: cannot write the output\n";
+      return kUsageError;  // 1 would say "findings"
+    }
   }
   const std::optional<InfoOptions> options = ParseOptions(args);
   if (!options) {

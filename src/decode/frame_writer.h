@@ -127,4 +127,25 @@ inline LineWriter PictureLine(FrameBuffers frames, uint64_t line) {
   return LineWriter(std::span<uint8_t>(buffer + start, kFrameBufferBytes - start));
 }
 
+// What the picture decoders write to, for playback: the frame buffers. The
+// decoders are templates over their writer, so palomire-info runs the same
+// code with a writer that also counts what they do; here the counting hooks
+// are empty and compile to nothing.
+//   Line(n)            the LineWriter of picture line n
+//   Packet()           a packet was applied
+//   LineDone()         a line's packets were all applied (BYTE_RUN lines,
+//                      DELTA_FLC packet lines)
+//   LinesSkipped(n)    a DELTA_FLC line skip of n lines
+//   LastPixel()        a DELTA_FLC last-pixel word
+//   LineRange(f, n)    DELTA_FLI's first line and line count
+struct FrameBufferWriter {
+  FrameBuffers frames;
+  LineWriter Line(uint64_t line) const { return PictureLine(frames, line); }
+  void Packet() {}
+  void LineDone() {}
+  void LinesSkipped(uint64_t /*lines*/) {}
+  void LastPixel() {}
+  void LineRange(uint32_t /*first*/, uint32_t /*count*/) {}
+};
+
 }  // namespace palomire

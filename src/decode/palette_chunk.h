@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -7,9 +9,46 @@
 
 namespace palomire {
 
+// What the palette decoder writes to, for playback: the table itself. As
+// with the picture decoders, palomire-info's writer also counts.
+//   Colors(entry, rgb, shift)   rgb.size() / 3 entries from `entry` on (all
+//                               inside the table), each component >> shift
+//   Packet()                    a packet was applied
+struct PaletteTableWriter {
+  std::span<uint8_t, 768> table;
+  void Colors(size_t entry, std::span<const uint8_t> rgb, int shift) {
+    for (size_t c = 0; c < rgb.size(); ++c) table[3 * entry + c] = uint8_t(rgb[c] >> shift);
+  }
+  void Packet() {}
+};
+
 // Applies the packets of COLOR_64 / COLOR_256 data to `table` (256 entries of
 // red, green, blue), each component shifted right by `shift` (0 or 2).
 DataEnd DecodeColorData(std::span<const uint8_t> chunk_buffer, int shift,
                         std::span<uint8_t, 768> table);
+
+// The same onto any palette writer.
+template <typename Writer>
+DataEnd DecodeColors(std::span<const uint8_t> chunk_buffer, int shift, Writer& out) {
+  constexpr size_t kEntries = 256;
+  ChunkReader data(chunk_buffer);
+  const uint16_t packets = data.U16();
+  size_t entry = 0;  // skips count from the entry after the previous packet's last colour
+  for (uint32_t i = 0; i < packets; ++i) {
+    const uint8_t skip = data.U8();
+    const uint8_t count_byte = data.U8();
+    const size_t count = count_byte == 0 ? kEntries : count_byte;
+    const std::span<const uint8_t> rgb = data.Take(3 * count);
+    // A packet cut off by the end of the buffer ends the chunk; it is not applied.
+    if (data.exhausted()) return data.End();
+    entry += skip;
+    // Colours past entry 255 are dropped; the packet still used all its bytes.
+    const size_t kept = entry < kEntries ? std::min(count, kEntries - entry) : 0;
+    out.Colors(entry, rgb.first(3 * kept), shift);
+    out.Packet();
+    entry += count;
+  }
+  return data.End();
+}
 
 }  // namespace palomire

@@ -1,78 +1,10 @@
 #include "decode/word_delta_chunk.h"
 
-#include "decode/chunk_reader.h"
-#include "decode/frame_writer.h"
-
 namespace palomire {
 
-namespace {
-
-constexpr int kLastPixel = kPictureWidth - 1;
-
-// Skip, count and 16 bytes: a short packet's data and what a 16-byte load reads.
-constexpr size_t kFastBytes = 2 + 16;
-
-// Applies one packet line's `packets` packets; false when the data ran out.
-bool DecodePacketLine(ChunkReader& data, LineWriter line, uint16_t packets) {
-  size_t x = 0;
-  for (uint32_t i = 0; i < packets; ++i) {
-    // Most packets are short: with their bytes in the buffer and 16 pixels of
-    // room, a copy or a fill is one 16-byte store, chosen without a branch.
-    if (const uint8_t* p = data.Peek(kFastBytes)) {
-      const size_t at = x + p[0];
-      const int8_t count = int8_t(p[1]);
-      const size_t bytes = 2 * size_t(count < 0 ? -count : count);
-      if (bytes <= 16 && line.Room(at) >= 16) {
-        line.Store16(at, count < 0 ? block::SplatPair(p + 2) : block::Load16(p + 2), bytes);
-        data.Skip(count < 0 ? 4 : 2 + bytes);
-        x = at + bytes;
-        continue;
-      }
-    }
-    x += data.U8();
-    const int8_t count = data.S8();
-    if (count < 0) {
-      const std::span<const uint8_t> pair = data.Take(2);
-      // A packet cut off by the end of the buffer ends the chunk; it is not applied.
-      if (data.exhausted()) return false;
-      line.FillPairs(x, size_t(-count), pair[0], pair[1]);
-      x += 2 * size_t(-count);
-    } else {
-      // Count 0 is a copy of no pairs; the line's next packet follows. Only
-      // the packet count ends a line: a count's sign tells a copy (positive)
-      // from a repeat (negative), and an encoder has no reason to write a
-      // packet that changes nothing, so 0 marks no end of line either.
-      const std::span<const uint8_t> pixels = data.Take(2 * size_t(count));
-      if (data.exhausted()) return false;
-      line.Copy(x, pixels);
-      x += pixels.size();
-    }
-  }
-  return true;
-}
-
-}  // namespace
-
 DataEnd DecodeWordDeltaData(std::span<const uint8_t> chunk_buffer, FrameBuffers frames) {
-  ChunkReader data(chunk_buffer);
-  uint32_t lines_left = data.U16();  // counts packet-count words only
-  uint64_t y = 0;                    // the current line; only grows
-  while (lines_left > 0) {
-    const uint16_t word = data.U16();
-    if (data.exhausted()) return data.End();  // decoding ends where the buffer does
-    if ((word & 0xC000) == 0xC000) {
-      y += 0x10000u - word;  // line skip: the word's magnitude as a signed number
-    } else if ((word & 0x8000) != 0) {
-      // Last pixel of the current line; lines outside the picture drop it.
-      PictureLine(frames, y).Put(kLastPixel, uint8_t(word & 0xFF));
-    } else {
-      --lines_left;
-      // Lines outside the picture are decoded as usual; their writes are dropped.
-      if (!DecodePacketLine(data, PictureLine(frames, y), word)) return data.End();
-      ++y;
-    }
-  }
-  return data.End();
+  FrameBufferWriter out{frames};
+  return DecodeWordDelta(chunk_buffer, out);
 }
 
 }  // namespace palomire

@@ -10,26 +10,26 @@
 // player's own (header-only, so the encoder still links without the player).
 namespace palomire::flic {
 
-using palomire::kFliMagic;
 using palomire::kFlcMagic;
+using palomire::kFliMagic;
 using palomire::kFrameTypeFrame;
 using palomire::kFrameTypePrefix;
 
-constexpr size_t kHeaderBytes = 128;
-constexpr size_t kFrameHeaderBytes = 16;
-constexpr size_t kChunkHeaderBytes = 6;
+constexpr size_t kHeaderBytes = FLIHeadRecord::kBytes;
+constexpr size_t kFrameHeaderBytes = FrameheadRecord::kBytes;
+constexpr size_t kChunkHeaderBytes = ChunkHeadRecord::kBytes;
 
 // Header field offsets.
-constexpr size_t kHeaderFileSize = 0;
-constexpr size_t kHeaderMagic = 4;
-constexpr size_t kHeaderFrameCount = 6;
-constexpr size_t kHeaderWidth = 8;
-constexpr size_t kHeaderHeight = 10;
-constexpr size_t kHeaderDepth = 12;
-constexpr size_t kHeaderFlags = 14;
-constexpr size_t kHeaderSpeed = 16;
-constexpr size_t kHeaderFirstFrame = 80;
-constexpr size_t kHeaderSecondFrame = 84;
+using palomire::kHeaderDepth;
+using palomire::kHeaderFileSize;
+using palomire::kHeaderFirstFrame;
+using palomire::kHeaderFlags;
+using palomire::kHeaderFrameCount;
+using palomire::kHeaderHeight;
+using palomire::kHeaderMagic;
+using palomire::kHeaderSecondFrame;
+using palomire::kHeaderSpeed;
+using palomire::kHeaderWidth;
 
 // Header flags: ring frame written, header updated.
 constexpr uint16_t kFlagsFinished = 3;

@@ -6,10 +6,9 @@
 #include <memory>
 
 #include "display/frame_buffers.h"
-#include "inspect/chunk_decode.h"
+#include "inspect/chunk_walk.h"
 #include "player/flic_records.h"
 #include "player/flic_rules.h"
-#include "player/program.h"
 
 namespace palomire {
 
@@ -26,6 +25,9 @@ struct Picture {
   bool operator==(const Picture&) const = default;
 };
 
+// At most one pad byte after the ring frame goes without a finding.
+constexpr uint64_t kRingFramePad = 1;
+
 class Walk {
  public:
   Walk(std::span<const uint8_t> file, InspectionListener* listener)
@@ -38,12 +40,19 @@ class Walk {
       const HeaderReport& head = out_.header;
       uint64_t at = head.first_frame;
       const int frames = head.frame_count;
+      if (frames == 0) FramesNotCounted(at);
       // Frame count frames, then the ring frame (none without frames).
       for (int i = 1; i <= frames + (frames > 0 ? 1 : 0); ++i) {
         const uint64_t frame_at = at;
-        if (!ReadFrame(i, i == frames + 1, at)) break;
+        const bool ring = i == frames + 1;
+        if (!ReadFrame(i, ring, at)) break;
+        if (!pixels_) {
+          if (ring) BytesAfterRingFrame(at, i);
+          continue;
+        }
         if (i == 1) *after_frame_one_ = *picture_;
-        if (i == frames + 1 && *picture_ != *after_frame_one_) RingFrameWrong(frame_at, i);
+        if (ring && *picture_ != *after_frame_one_) RingFrameWrong(frame_at, i);
+        if (ring) BytesAfterRingFrame(at, i);
       }
     }
     return std::move(out_);
@@ -53,6 +62,7 @@ class Walk {
   bool Has(uint64_t at, uint64_t bytes) const {
     return at <= file_.size() && bytes <= file_.size() - at;
   }
+  uint64_t Left(uint64_t at) const { return at < file_.size() ? file_.size() - at : 0; }
 
   void Add(FindingKind kind, uint64_t offset, int frame, int chunk, std::string text) {
     // A broken file can repeat one fault on every record: the first ones tell it.
@@ -69,7 +79,7 @@ class Walk {
     std::copy_n(file_.begin(), got, head.bytes.begin());
     HeaderReport& h = out_.header;
     h.file_bytes = file_.size();
-    h.size_field = ReadU32(&head.bytes[0]);
+    h.size_field = head.file_size();
     h.magic = head.magic();
     h.frame_count = head.frame_count();
     h.width = head.width();
@@ -77,25 +87,26 @@ class Walk {
     h.speed_field = head.speed();
     h.speed_ms = SpeedMs(head.speed(), head.magic());
     h.first_frame_field = head.first_frame();
-    h.second_frame_field = ReadU32(&head.bytes[84]);
+    h.second_frame_field = head.second_frame();
     h.first_frame = FirstFramePosition(head);
+    if (got >= kHeaderMagic + 2 && !IsFlicMagic(h.magic)) {
+      Add(FindingKind::kBadMagic, kHeaderMagic, 0, 0,
+          "magic " + HexWord(h.magic) +
+              " is neither AF11h (FLI) nor AF12h (FLC): not a FLIC file; the player stops "
+              "with \"FLIHead magic\"");
+      return false;
+    }
     if (got < FLIHeadRecord::kBytes) {
       Add(FindingKind::kFileEndsEarly, 0, 0, 0,
           "the file is " + std::to_string(got) + " bytes, shorter than its 128-byte header");
       return false;
     }
-    if (!IsFlicMagic(h.magic)) {
-      Add(FindingKind::kBadMagic, 4, 0, 0,
-          "magic " + HexWord(h.magic) +
-              " is neither AF11h (FLI) nor AF12h (FLC): the player stops "
-              "with \"FLIHead magic\"");
-      return false;
-    }
     if (!IsSupportedPicture(h.width, h.height)) {
-      Add(FindingKind::kUnsupportedPicture, 8, 0, 0,
+      Add(FindingKind::kUnsupportedPicture, kHeaderWidth, 0, 0,
           std::to_string(h.width) + "x" + std::to_string(h.height) +
-              " is not 320x200 or 320x400: the player stops with \"Unsupported resolution\"");
-      return false;
+              " is not 320x200 or 320x400: the player stops with \"Unsupported resolution\"; "
+              "the frames are walked by their sizes, undecoded");
+      pixels_ = false;
     }
     if (h.size_field > h.file_bytes) {
       Add(FindingKind::kFileEndsEarly, 0, 0, 0,
@@ -105,12 +116,45 @@ class Walk {
     return true;
   }
 
+  // A frame count of 0: the player plays no frame, whatever follows.
+  void FramesNotCounted(uint64_t at) {
+    uint64_t frames = 0;
+    while (Has(at, FrameheadRecord::kBytes)) {
+      FrameheadRecord head;
+      std::copy_n(file_.begin() + std::ptrdiff_t(at), FrameheadRecord::kBytes, head.bytes.begin());
+      if (!IsFrameType(head.frame_type())) break;
+      ++frames;
+      if (head.frame_size() < FrameheadRecord::kBytes) break;  // the next one is not found
+      at += head.frame_size();
+    }
+    if (frames == 0) return;
+    Add(FindingKind::kFrameCountZero, kHeaderFrameCount, 0, 0,
+        "the frame count is 0, but " + std::to_string(frames) +
+            (frames == 1 ? " frame follows" : " frames follow") +
+            " the header: the player presents nothing");
+  }
+
+  void BytesAfterRingFrame(uint64_t at, int index) {
+    const uint64_t left = Left(at);
+    if (left <= kRingFramePad) return;
+    std::string text = ByteCount(left) + " follow the ring frame: no player reads them";
+    if (Has(at, FrameheadRecord::kBytes)) {
+      FrameheadRecord head;
+      std::copy_n(file_.begin() + std::ptrdiff_t(at), FrameheadRecord::kBytes, head.bytes.begin());
+      if (IsFrameType(head.frame_type())) {
+        text += "; they start with a frame header (" + HexWord(head.frame_type()) +
+                "): is the frame count too low?";
+      }
+    }
+    Add(FindingKind::kBytesAfterRingFrame, at, index, 0, std::move(text));
+  }
+
   // Reads frame `index` at `at`, which it moves to where the next frame is
   // read; false where the walk ends.
   bool ReadFrame(int index, bool ring, uint64_t& at) {
     const std::string where = ring ? "the ring frame" : "frame " + std::to_string(index);
     if (ring && !Has(at, FrameheadRecord::kBytes)) {
-      const uint64_t left = at < file_.size() ? file_.size() - at : 0;
+      const uint64_t left = Left(at);
       Add(FindingKind::kRingFrameMissing, at, index, 0,
           left == 0 ? "no ring frame: the file ends after the last frame"
                     : "no ring frame: " + ByteCount(left) + " follow the last frame");
@@ -148,8 +192,11 @@ class Walk {
     // is then never held as reports.
     if (listener_ != nullptr) {
       listener_->FrameRead(frame);
-      listener_->PictureRead({picture_->pixels.data(), size_t(out_.header.height) * kPictureWidth},
-                             picture_->palette);
+      if (pixels_) {
+        listener_->PictureRead(
+            {picture_->pixels.data(), size_t(out_.header.height) * kPictureWidth},
+            picture_->palette);
+      }
       out_.frames.pop_back();
     }
     return read;
@@ -169,6 +216,7 @@ class Walk {
       Add(FindingKind::kFramePadded, position, index, 0,
           "the chunks of " + where + " end " + ByteCount(rest) +
               " before its frame size: the player passes over them");
+      ReadIntoChunkBuffer(position, rest);  // as the player passes over them
     } else if (position < frame_end) {
       Add(FindingKind::kFrameSizePastEnd, at, index, 0,
           "the frame size " + std::to_string(frame.size) +
@@ -199,7 +247,11 @@ class Walk {
     chunk.type = head.chunk_type();
     const ChunkHandling handling = HandlingOf(chunk.type, frame.type);
     const uint16_t height = out_.header.height;
-    chunk.consumed = BytesConsumed(handling, chunk.size, height);
+    // Undecoded, every chunk is its size: the player's fixed FLI_COPY length
+    // is for the picture sizes it plays.
+    chunk.consumed = pixels_ || handling == ChunkHandling::kWrongType
+                         ? BytesConsumed(handling, chunk.size, height)
+                         : DataLengthOf(chunk.size);
     const uint64_t data_at = position + ChunkHeadRecord::kBytes;
     const std::string name = ChunkTypeText(chunk.type);
 
@@ -210,7 +262,7 @@ class Walk {
         return false;
       case ChunkHandling::kClear:
       case ChunkHandling::kRawFrame:
-        if (chunk.size != ChunkHeadRecord::kBytes + chunk.consumed) {
+        if (pixels_ && chunk.size != ChunkHeadRecord::kBytes + chunk.consumed) {
           Add(FindingKind::kChunkSizeMismatch, position, index, j,
               name + " of size " + std::to_string(chunk.size) + ": the player reads " +
                   std::to_string(chunk.consumed) +
@@ -226,6 +278,8 @@ class Walk {
           Add(FindingKind::kChunkSizeBelowHeader, position, index, j,
               name + " of size " + std::to_string(chunk.size) +
                   ", below its own 6-byte header: the player reads no data");
+        } else if (!pixels_) {
+          // The buffer sizes are the player's, for the pictures it plays.
         } else if (chunk.consumed > kChunkBufferBytes) {
           Add(FindingKind::kChunkPastBuffer, position, index, j,
               name + " of " + std::to_string(chunk.consumed) + " data bytes, more than the " +
@@ -238,47 +292,73 @@ class Walk {
         }
         break;
     }
-    if (!Has(data_at, chunk.consumed)) {
+    const bool whole = Has(data_at, chunk.consumed);
+    // The player reads what the file still has, and decodes it as usual.
+    if (pixels_) Apply(chunk, handling, data_at, whole);
+    if (!whole) {
       Add(FindingKind::kFileEndsEarly, position, index, j,
-          "the file ends " + ByteCount(file_.size() - data_at) + " into the " +
+          "the file ends " + ByteCount(Left(data_at)) + " into the " +
               std::to_string(chunk.consumed) + " bytes that " + name + " reads");
       return false;
     }
-    Apply(chunk, handling, file_.subspan(data_at, chunk.consumed));
     if (chunk.decoded) CheckStep(chunk, index, j, name);
     position = data_at + chunk.consumed;
     return true;
   }
 
-  // Decodes the chunk onto the picture, from exactly its data.
-  void Apply(ChunkReport& chunk, ChunkHandling handling, std::span<const uint8_t> data) {
+  // Reads `length` bytes from `at` into the chunk buffer as the player does,
+  // from its first byte, in pieces of the buffer's size; the bytes past what
+  // was read keep what earlier reads left there. Stops where the file ends.
+  void ReadIntoChunkBuffer(uint64_t at, uint64_t length) {
+    while (length > 0) {
+      const uint64_t piece = std::min<uint64_t>(length, kChunkBufferBytes);
+      const uint64_t got = std::min(piece, Left(at));
+      std::copy_n(file_.begin() + std::ptrdiff_t(at), got, chunk_buffer_->begin());
+      if (got < piece) return;
+      at += piece;
+      length -= piece;
+    }
+  }
+
+  // Runs the chunk's handler on the picture, as the player does with the
+  // bytes at `data_at`.
+  void Apply(ChunkReport& chunk, ChunkHandling handling, uint64_t data_at, bool whole) {
     const FrameBuffers frames{
         picture_->pixels.data(),
         out_.header.height == 400 ? picture_->pixels.data() + kFrameBufferBytes : nullptr};
-    if (handling == ChunkHandling::kClear) {
-      if (!black_) ClearFrameBuffers(frames);  // a black picture stays black: cheap on BLACK runs
-      black_ = true;
-      return;
+    switch (handling) {
+      case ChunkHandling::kWrongType:
+        return;
+      case ChunkHandling::kClear:
+        if (!black_) ClearFrameBuffers(frames);  // a black picture stays black: cheap on BLACK runs
+        black_ = true;
+        return;
+      case ChunkHandling::kRawFrame: {
+        // Straight into the frame buffers; a short read leaves the rest as it was.
+        const uint64_t got = std::min(chunk.consumed, Left(data_at));
+        std::copy_n(file_.begin() + std::ptrdiff_t(data_at), got, picture_->pixels.begin());
+        black_ = black_ && got == 0;
+        return;
+      }
+      case ChunkHandling::kData:
+        break;
     }
-    if (handling == ChunkHandling::kRawFrame) {
-      std::copy(data.begin(), data.end(), picture_->pixels.begin());
-      black_ = false;
-      return;
-    }
+    ReadIntoChunkBuffer(data_at, chunk.consumed);
     if (!DecodesData(chunk.size)) return;
-    const std::optional<DataEnd> end =
-        DecodeChunkData(chunk.type, data, out_.header.height, frames, picture_->palette);
-    if (!end) return;  // PSTAMP and skipped chunks
+    const std::optional<ChunkChanges> changes =
+        DecodeAndCount(chunk.type, *chunk_buffer_, out_.header.height, frames, picture_->palette);
+    if (!changes) return;  // PSTAMP and skipped chunks
     if (chunk.type != COLOR_64 && chunk.type != COLOR_256) black_ = false;
+    // A chunk cut off by the end of the file is told by that finding alone.
+    if (!whole) return;
     chunk.decoded = true;
-    chunk.end = *end;
-    chunk.step = StepOf(*end, data.size());
-    chunk.changes = WalkChunkData(chunk.type, data, out_.header.height);
+    chunk.changes = *changes;
+    chunk.step = StepOf(changes->end, chunk.consumed);
   }
 
   void CheckStep(const ChunkReport& chunk, int index, int j, const std::string& name) {
     const size_t length = chunk.consumed;
-    const size_t stopped = chunk.end.bytes_read;
+    const size_t stopped = chunk.changes.end.bytes_read;
     if (chunk.step == DataStep::kStoppedBefore) {
       Add(FindingKind::kDecoderStoppedBefore, chunk.offset, index, j,
           name + ": the decoder stopped at byte " + std::to_string(stopped) + " of its " +
@@ -288,7 +368,8 @@ class Walk {
       Add(FindingKind::kDecoderRanPast, chunk.offset, index, j,
           name + ": a packet runs past the end of its " + std::to_string(length) +
               " data bytes (the decoder stopped at byte " + std::to_string(stopped) +
-              "): the packets are read out of step");
+              ", decoding what earlier chunks left in the buffer): the packets are read out "
+              "of step");
     }
   }
 
@@ -312,11 +393,15 @@ class Walk {
   std::span<const uint8_t> file_;
   InspectionListener* listener_;
   Inspection out_;
-  std::array<uint32_t, size_t(FindingKind::kRingFrameWrong) + 1> findings_of_kind_{};
-  // On the heap: two pictures of 128 KB each.
+  std::array<uint32_t, kFindingKinds> findings_of_kind_{};
+  // On the heap: two pictures of 128 KB each and the player's 256 KiB chunk
+  // buffer, zero at the start as the player's is.
   std::unique_ptr<Picture> picture_ = std::make_unique<Picture>();
   std::unique_ptr<Picture> after_frame_one_ = std::make_unique<Picture>();
-  bool black_ = true;  // the picture is all zeros, as at the start
+  std::unique_ptr<std::array<uint8_t, kChunkBufferBytes>> chunk_buffer_ =
+      std::make_unique<std::array<uint8_t, kChunkBufferBytes>>();
+  bool black_ = true;   // the picture is all zeros, as at the start
+  bool pixels_ = true;  // a picture size the player plays: the chunks are decoded
 };
 
 }  // namespace
@@ -355,6 +440,10 @@ const char* FindingName(FindingKind kind) {
       return "ring-frame-missing";
     case FindingKind::kRingFrameWrong:
       return "ring-frame-wrong";
+    case FindingKind::kFrameCountZero:
+      return "frame-count-zero";
+    case FindingKind::kBytesAfterRingFrame:
+      return "bytes-after-ring-frame";
   }
   return "unknown";
 }

@@ -13,7 +13,9 @@
 // palomire-info's reading of a FLIC file: the file walked record by record as
 // the player reads it (the same start, dispatch and padded-frame rules), frame
 // count frames and then the ring frame, stopping at the end of the file; each
-// chunk decoded from exactly its data, and what looks wrong as findings.
+// chunk decoded by the player's decoders over a chunk buffer that is read as
+// the player reads its own, and what looks wrong as findings. A FLIC file of a
+// picture size the player refuses is walked by its sizes alone, undecoded.
 namespace palomire {
 
 enum class FindingKind {
@@ -32,8 +34,11 @@ enum class FindingKind {
   kDecoderStoppedBefore,  // bytes left after the last packet, more than a pad byte
   kDecoderRanPast,        // a packet reached past the chunk's data
   kRingFrameMissing,
-  kRingFrameWrong,  // the picture or palette after it is not frame 1's
+  kRingFrameWrong,       // the picture or palette after it is not frame 1's
+  kFrameCountZero,       // frames follow the header, but the player presents none
+  kBytesAfterRingFrame,  // bytes after the ring frame, which no player reads
 };
+inline constexpr size_t kFindingKinds = size_t(FindingKind::kBytesAfterRingFrame) + 1;
 
 // A short stable name for each kind ("decoder-ran-past"), as JSON gives it.
 const char* FindingName(FindingKind kind);
@@ -52,11 +57,10 @@ struct ChunkReport {
   uint16_t type = 0;
   uint64_t consumed = 0;  // bytes the player reads after the chunk header
   bool decoded = false;   // a palette, byte-run or delta chunk whose data were decoded
-  // When decoded: where the decoder stopped in the data, what that says of
-  // the reading, and what the chunk changes (whose walk stops at `end` too).
-  DataEnd end;
-  DataStep step = DataStep::kInStep;
+  // When decoded: what the decoder did (where it stopped in the chunk buffer
+  // included), and what that says of the reading.
   ChunkChanges changes;
+  DataStep step = DataStep::kInStep;
 };
 
 struct FrameReport {
@@ -100,7 +104,8 @@ class InspectionListener {
   virtual void HeaderRead(const HeaderReport& /*header*/) {}
   virtual void FrameRead(const FrameReport& /*frame*/) {}
   // Right after FrameRead: the picture (320 x height pixels) and the palette
-  // (256 entries of 6-bit red, green, blue) as that frame's chunks left them.
+  // (256 entries of 6-bit red, green, blue) as that frame's chunks left them;
+  // not called for a picture size the player refuses.
   virtual void PictureRead(std::span<const uint8_t> /*pixels*/,
                            std::span<const uint8_t, 768> /*palette*/) {}
 };

@@ -4,8 +4,9 @@
 #include <memory>
 #include <utility>
 
-#include "inspect/chunk_decode.h"
+#include "decode/chunk_decoders.h"
 #include "player/flic_records.h"
+#include "player/flic_rules.h"
 
 namespace palomire {
 
@@ -23,6 +24,11 @@ std::string Plural(uint64_t count, const char* one, const char* many) {
 
 bool IsFli(const HeaderReport& head) {
   return head.magic == kFliMagic;
+}
+
+// A file too short for a magic, or with another magic, has no header to show.
+bool IsFlicFile(const HeaderReport& head) {
+  return head.file_bytes >= kHeaderMagic + 2 && IsFlicMagic(head.magic);
 }
 
 // The header speed in both units: 1/70 s (FLI) and milliseconds (FLC).
@@ -74,23 +80,60 @@ std::string ChunkLine(int j, const ChunkReport& chunk) {
                             ChunkTypeText(chunk.type).c_str(), chunk.size);
   line += ChangesText(chunk);
   if (chunk.decoded && chunk.step != DataStep::kInStep) {
-    line += Format("; stopped at byte %zu of %llu", chunk.end.bytes_read,
+    line += Format("; stopped at byte %zu of %llu", chunk.changes.end.bytes_read,
                    static_cast<unsigned long long>(chunk.consumed));
   }
   return line;
 }
 
+// The length of the UTF-8 sequence that starts `text` (a valid one: no
+// overlong form, no surrogate, nothing past U+10FFFF), or 0.
+size_t Utf8Length(std::string_view text) {
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  if (lead < 0x80) return 1;
+  size_t length = 0;
+  uint32_t code = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    code = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    code = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    code = lead & 0x07;
+  } else {
+    return 0;
+  }
+  if (text.size() < length) return 0;
+  for (size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return 0;
+    code = code << 6 | (byte(i) & 0x3F);
+  }
+  const uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (code < smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+  return length;
+}
+
 void JsonString(std::ostream& out, const std::string& text) {
   out << '"';
-  for (const char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out << '\\' << c;
-    } else if (u < 0x20) {
+  for (size_t i = 0; i < text.size();) {
+    const auto u = static_cast<unsigned char>(text[i]);
+    const size_t length = Utf8Length(std::string_view(text).substr(i));
+    if (length == 0) {
+      out << "\\ufffd";  // not UTF-8: JSON strings hold characters, not bytes
+      ++i;
+      continue;
+    }
+    if (u == '"' || u == '\\') {
+      out << '\\' << text[i];
+    } else if (u < 0x20 || u == 0x7F) {
       out << Format("\\u%04x", unsigned(u));
     } else {
-      out << c;
+      out.write(text.data() + i, std::streamsize(length));
     }
+    i += length;
   }
   out << '"';
 }
@@ -121,24 +164,29 @@ void JsonChunk(std::ostream& out, const ChunkReport& chunk) {
     if (chunk.type == DELTA_FLC) {
       out << ",\"skipped_lines\":" << c.skipped_lines << ",\"last_pixels\":" << c.last_pixels;
     }
-    out << ",\"stopped_at\":" << chunk.end.bytes_read << ",\"step\":\"" << StepName(chunk.step)
-        << '"';
+    out << ",\"stopped_at\":" << chunk.changes.end.bytes_read << ",\"step\":\""
+        << StepName(chunk.step) << '"';
   }
   out << '}';
 }
 
 class TextWriter : public InspectionWriter {
  public:
-  TextWriter(std::ostream& out, std::string name) : out_(out), name_(std::move(name)) {}
+  TextWriter(std::ostream& out, const std::string& name) : out_(out), name_(PrintableName(name)) {}
 
   void HeaderRead(const HeaderReport& h) override {
     frame_count_ = h.frame_count;
-    out_ << name_ << ": "
-         << (IsFli(h)               ? "FLI"
-             : h.magic == kFlcMagic ? "FLC"
-                                    : "not a FLIC file")
-         << " (magic " << HexWord(h.magic) << "), " << h.width << "x" << h.height << ", "
-         << Plural(h.frame_count, "frame", "frames") << "\n";
+    if (!IsFlicFile(h)) {
+      // Its other fields are not a header: only the findings follow.
+      out_ << name_ << ": not a FLIC file ("
+           << (h.file_bytes < kHeaderMagic + 2
+                   ? Plural(h.file_bytes, "byte", "bytes") + ", no magic"
+                   : "magic " + HexWord(h.magic))
+           << ")\n";
+      return;
+    }
+    out_ << name_ << ": " << (IsFli(h) ? "FLI" : "FLC") << " (magic " << HexWord(h.magic) << "), "
+         << h.width << "x" << h.height << ", " << Plural(h.frame_count, "frame", "frames") << "\n";
     out_ << "  file size   " << h.file_bytes << " bytes (header: " << h.size_field << ")\n";
     out_ << "  speed       " << SpeedText(h) << "\n";
     out_ << "  frames at   " << h.first_frame << " (first-frame field " << h.first_frame_field
@@ -192,15 +240,22 @@ class JsonWriter : public InspectionWriter {
   void HeaderRead(const HeaderReport& h) override {
     out_ << "{\"file\":";
     JsonString(out_, name_);
-    out_ << ",\"header\":{\"magic\":" << h.magic << ",\"frames\":" << h.frame_count
-         << ",\"width\":" << h.width << ",\"height\":" << h.height
-         << ",\"file_size\":" << h.file_bytes << ",\"size_field\":" << h.size_field
-         << ",\"speed_field\":" << h.speed_field << ",\"speed_unit\":\""
-         << (IsFli(h) ? "1/70 s" : "ms") << "\",\"speed_ms\":" << h.speed_ms
-         << ",\"speed_seventieths\":" << Format("%.1f", SpeedSeventieths(h))
-         << ",\"first_frame_field\":" << h.first_frame_field
-         << ",\"second_frame_field\":" << h.second_frame_field
-         << ",\"first_frame\":" << h.first_frame << "},\"frames\":[";
+    out_ << ",\"header\":{\"magic\":" << h.magic;
+    if (IsFlicFile(h)) {
+      out_ << ",\"frames\":" << h.frame_count << ",\"width\":" << h.width
+           << ",\"height\":" << h.height << ",\"file_size\":" << h.file_bytes
+           << ",\"size_field\":" << h.size_field << ",\"speed_field\":" << h.speed_field
+           << ",\"speed_unit\":\"" << (IsFli(h) ? "1/70 s" : "ms")
+           << "\",\"speed_ms\":" << h.speed_ms
+           << ",\"speed_seventieths\":" << Format("%.1f", SpeedSeventieths(h))
+           << ",\"first_frame_field\":" << h.first_frame_field
+           << ",\"second_frame_field\":" << h.second_frame_field
+           << ",\"first_frame\":" << h.first_frame << ",\"flic\":true";
+    } else {
+      // The other fields would be whatever bytes the file holds there.
+      out_ << ",\"file_size\":" << h.file_bytes << ",\"flic\":false";
+    }
+    out_ << "},\"frames\":[";
   }
 
   void FrameRead(const FrameReport& frame) override {
@@ -242,6 +297,28 @@ void WriteWhole(InspectionWriter& writer, const Inspection& inspection) {
 }
 
 }  // namespace
+
+std::string PrintableName(const std::string& name) {
+  std::string out;
+  for (size_t i = 0; i < name.size();) {
+    const auto u = static_cast<unsigned char>(name[i]);
+    size_t length = Utf8Length(std::string_view(name).substr(i));
+    // C1 controls (U+0080-U+009F) are control characters too.
+    const bool c1 = length == 2 && u == 0xC2 && static_cast<unsigned char>(name[i + 1]) < 0xA0;
+    if (u == '\\') {
+      out += "\\\\";
+    } else if (length == 0 || c1 || u < 0x20 || u == 0x7F) {
+      if (length == 0) length = 1;
+      for (size_t k = 0; k < length; ++k) {
+        out += Format("\\x%02x", unsigned(static_cast<unsigned char>(name[i + k])));
+      }
+    } else {
+      out.append(name, i, length);
+    }
+    i += length;
+  }
+  return out;
+}
 
 std::unique_ptr<InspectionWriter> MakeInspectionWriter(std::ostream& out, const std::string& name,
                                                        bool json) {

@@ -21,6 +21,10 @@ class InspectionWriter : public InspectionListener {
 std::unique_ptr<InspectionWriter> MakeInspectionWriter(std::ostream& out, const std::string& name,
                                                        bool json);
 
+// `name` as it can be printed on a terminal: control characters, bytes that
+// are not UTF-8 and backslashes written as \xHH and \\.
+std::string PrintableName(const std::string& name);
+
 // The same for an inspection whose frames were kept.
 void WriteInspectionText(std::ostream& out, const std::string& name, const Inspection& inspection);
 void WriteInspectionJson(std::ostream& out, const std::string& name, const Inspection& inspection);

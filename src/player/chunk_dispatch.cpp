@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "decode/chunk_decoders.h"
 #include "display/presentation.h"
 #include "player/chunk_handlers.h"
 #include "player/fatal_error.h"
@@ -24,23 +25,22 @@ void RunDataHandler(Program& program, uint16_t type, uint32_t chunk_size) {
     SkipChunk(program, data_length);
     return;
   }
-  switch (type) {
-    case COLOR_256:
-      DecodeColor(program, data_length, 255);
+  const ChunkDecoder decoder = DecoderOf(type);
+  switch (decoder) {
+    case ChunkDecoder::kColor64:
+    case ChunkDecoder::kColor256:
+      DecodeColor(program, data_length, LargestComponent(decoder));
       break;
-    case COLOR_64:
-      DecodeColor(program, data_length, 63);
-      break;
-    case DELTA_FLC:
+    case ChunkDecoder::kWordDelta:
       DecodeWordDelta(program, data_length);
       break;
-    case DELTA_FLI:
+    case ChunkDecoder::kByteDelta:
       DecodeByteDelta(program, data_length);
       break;
-    case BYTE_RUN:
+    case ChunkDecoder::kByteRun:
       DecodeByteRun(program, data_length);
       break;
-    default:
+    case ChunkDecoder::kNone:
       SkipChunk(program, data_length);
       break;  // PSTAMP and skipped chunks
   }

@@ -5,6 +5,7 @@
 
 #include "decode/byte_delta_chunk.h"
 #include "decode/byte_run_chunk.h"
+#include "decode/chunk_decoders.h"
 #include "decode/palette_chunk.h"
 #include "decode/word_delta_chunk.h"
 #include "player/program.h"
@@ -29,7 +30,7 @@ std::span<const uint8_t> ReadChunkData(Program& program, uint32_t data_length) {
 
 void DecodeColor(Program& program, uint32_t data_length, uint8_t largest_component) {
   const std::span<const uint8_t> data = ReadChunkData(program, data_length);
-  DecodeColorData(data, largest_component == 63 ? 0 : 2, program.palette.PaletteTable);
+  DecodeColorData(data, ComponentShift(largest_component), program.palette.PaletteTable);
   // The whole DAC, in one call, whatever the chunk changed.
   program.machine.bios.LoadDacBlock(0, 256, program.palette.PaletteTable.data());
 }

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+
+#include "decode/chunk_types.h"
 
 namespace palomire {
 
@@ -17,16 +20,31 @@ constexpr uint16_t kFlcMagic = 0xAF12;
 constexpr uint16_t kFrameTypeFrame = 0xF1FA;
 constexpr uint16_t kFrameTypePrefix = 0x00A1;
 
+// Where FLIHead's fields are, in bytes from the start of the file: the
+// player, the encoder and palomire-info read and write them by these names.
+constexpr size_t kHeaderFileSize = 0;
+constexpr size_t kHeaderMagic = 4;
+constexpr size_t kHeaderFrameCount = 6;
+constexpr size_t kHeaderWidth = 8;
+constexpr size_t kHeaderHeight = 10;
+constexpr size_t kHeaderDepth = 12;
+constexpr size_t kHeaderFlags = 14;
+constexpr size_t kHeaderSpeed = 16;
+constexpr size_t kHeaderFirstFrame = 80;
+constexpr size_t kHeaderSecondFrame = 84;
+
 // The records are kept as the bytes read: a short read leaves earlier bytes in place.
 struct FLIHeadRecord {
   static constexpr uint32_t kBytes = 128;
   std::array<uint8_t, kBytes> bytes{};
-  uint16_t magic() const { return ReadU16(&bytes[4]); }
-  uint16_t frame_count() const { return ReadU16(&bytes[6]); }
-  uint16_t width() const { return ReadU16(&bytes[8]); }
-  uint16_t height() const { return ReadU16(&bytes[10]); }
-  int32_t speed() const { return int32_t(ReadU32(&bytes[16])); }
-  uint32_t first_frame() const { return ReadU32(&bytes[80]); }
+  uint32_t file_size() const { return ReadU32(&bytes[kHeaderFileSize]); }
+  uint16_t magic() const { return ReadU16(&bytes[kHeaderMagic]); }
+  uint16_t frame_count() const { return ReadU16(&bytes[kHeaderFrameCount]); }
+  uint16_t width() const { return ReadU16(&bytes[kHeaderWidth]); }
+  uint16_t height() const { return ReadU16(&bytes[kHeaderHeight]); }
+  int32_t speed() const { return int32_t(ReadU32(&bytes[kHeaderSpeed])); }
+  uint32_t first_frame() const { return ReadU32(&bytes[kHeaderFirstFrame]); }
+  uint32_t second_frame() const { return ReadU32(&bytes[kHeaderSecondFrame]); }
 };
 
 struct FrameheadRecord {
@@ -44,21 +62,13 @@ struct ChunkHeadRecord {
   uint16_t chunk_type() const { return ReadU16(&bytes[4]); }
 };
 
-// Chunk types the dispatch knows.
-enum ChunkType : uint16_t {
-  COLOR_256 = 4,
-  DELTA_FLC = 7,
-  COLOR_64 = 11,
-  DELTA_FLI = 12,
-  BLACK = 13,
-  BYTE_RUN = 15,
-  FLI_COPY = 16,
-  PSTAMP = 18,
-};
-
 // The chunk buffer of readers that hold a chunk's data in 64000 bytes, the
 // size of a 320x200 picture: chunks past it are for larger buffers only.
 constexpr uint32_t kSmallChunkBufferBytes = 64000;
+
+// The player's ChunkBuffer: room for one chunk's data, more than any
+// well-formed 320x400 chunk needs.
+constexpr uint32_t kChunkBufferBytes = 256 * 1024;
 
 // The type's name, or nullptr for a type the dispatch does not know.
 inline const char* ChunkTypeName(uint16_t type) {

@@ -12,9 +12,6 @@
 
 namespace palomire {
 
-// Room for one chunk's data: more than any well-formed 320x400 chunk needs.
-constexpr uint32_t kChunkBufferBytes = 256 * 1024;
-
 // The player's own records.
 struct PlayerState {
   int file = -1;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "inspect/chunk_decode.h"
+#include "decode/chunk_decoders.h"
 #include "inspect/flic_inspection.h"
 #include "player/flic_records.h"
 
@@ -70,9 +70,9 @@ std::string ChunkProblem(const Bytes& file, const ChunkReport& chunk) {
     return "unexpected chunk type " + std::to_string(chunk.type);
   if (!chunk.decoded) return "";
   const size_t length = chunk.consumed;
-  const size_t read = chunk.end.bytes_read;
+  const size_t read = chunk.changes.end.bytes_read;
   const bool padded = read % 2 == 1 && read + 1 == length && file[chunk.offset + 6 + read] == 0;
-  if (chunk.end.ran_out || (read != length && !padded)) {
+  if (chunk.changes.end.ran_out || (read != length && !padded)) {
     return "chunk type " + std::to_string(chunk.type) + " decodes " + std::to_string(read) +
            " of its " + std::to_string(length) + " data bytes";
   }

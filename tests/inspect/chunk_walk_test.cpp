@@ -1,4 +1,4 @@
-// What a chunk changes, counted by WalkChunkData, on the worked examples of
+// What a chunk changes, counted by DecodeAndCount, on the worked examples of
 // the chunk formats and on the cases where counting and writing part ways.
 
 #include "inspect/chunk_walk.h"
@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "inspect/chunk_decode.h"
+#include "decode/chunk_decoders.h"
 #include "inspect_fixtures.h"
 #include "player/flic_records.h"
 
@@ -96,7 +96,13 @@ const WalkCase kCases[] = {
 TEST(ChunkWalk, CountsWhatTheChunkChangesAndStopsWhereItsDecoderStops) {
   for (const WalkCase& c : kCases) {
     SCOPED_TRACE(c.name);
-    const ChunkChanges got = WalkChunkData(c.type, c.data, c.height);
+    std::vector<uint8_t> counted(2 * kFrameBufferBytes);
+    std::array<uint8_t, 768> counted_palette{};
+    const std::optional<ChunkChanges> walked =
+        DecodeAndCount(c.type, c.data, c.height,
+                       {counted.data(), counted.data() + kFrameBufferBytes}, counted_palette);
+    ASSERT_TRUE(walked.has_value());
+    const ChunkChanges& got = *walked;
     EXPECT_EQ(got.packets, c.want.packets);
     EXPECT_EQ(got.first_line, c.want.first_line);
     EXPECT_EQ(got.lines, c.want.lines);
@@ -105,22 +111,30 @@ TEST(ChunkWalk, CountsWhatTheChunkChangesAndStopsWhereItsDecoderStops) {
     EXPECT_EQ(got.entries, c.want.entries);
     EXPECT_EQ(got.end.bytes_read, c.want.end.bytes_read);
     EXPECT_EQ(got.end.ran_out, c.want.end.ran_out);
-    // The decoder itself, on the same data, stops at the same byte.
+    // Playback's decoder, on the same data, stops at the same byte and
+    // writes the same picture and palette.
     std::vector<uint8_t> pixels(2 * kFrameBufferBytes);
     std::array<uint8_t, 768> palette{};
-    const std::optional<DataEnd> decoded = DecodeChunkData(
-        c.type, c.data, c.height, {pixels.data(), pixels.data() + kFrameBufferBytes}, palette);
+    FrameBufferWriter picture{{pixels.data(), pixels.data() + kFrameBufferBytes}};
+    PaletteTableWriter table{palette};
+    const std::optional<DataEnd> decoded =
+        RunDecoder(DecoderOf(c.type), c.data, c.height, picture, table);
     ASSERT_TRUE(decoded.has_value());
     EXPECT_EQ(decoded->bytes_read, got.end.bytes_read);
     EXPECT_EQ(decoded->ran_out, got.end.ran_out);
+    EXPECT_EQ(pixels, counted);
+    EXPECT_EQ(palette, counted_palette);
   }
 }
 
-TEST(ChunkWalk, OtherTypesCountNothing) {
-  const ChunkChanges got = WalkChunkData(PSTAMP, Bytes{1, 2, 3, 4}, 200);
-  EXPECT_EQ(got.packets, 0u);
-  EXPECT_EQ(got.end.bytes_read, 0u);
-  EXPECT_FALSE(got.end.ran_out);
+TEST(ChunkWalk, OtherTypesHaveNoDecoder) {
+  std::vector<uint8_t> pixels(2 * kFrameBufferBytes);
+  std::array<uint8_t, 768> palette{};
+  for (const uint16_t type :
+       {uint16_t(PSTAMP), uint16_t(BLACK), uint16_t(FLI_COPY), uint16_t(14)}) {
+    EXPECT_FALSE(DecodeAndCount(type, Bytes{1, 2, 3, 4}, 200, {pixels.data(), nullptr}, palette))
+        << type;
+  }
 }
 
 }  // namespace

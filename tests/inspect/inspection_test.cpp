@@ -105,10 +105,13 @@ const FaultCase kFaults[] = {
      {},
      nullptr},
     // The reading that made real files play as noise, seen from the other side:
-    // packets that one rule writes and the other reads run past the chunk's data.
+    // packets that one rule writes and the other reads run past the chunk's
+    // data. The player applies the copy that runs past them, from what frame
+    // 1's chunks left in the chunk buffer: the picture is not frame 1's, and
+    // the empty ring frame does not lead back to it.
     {"size-0 packet with a data byte",
      [] { return WithFrameTwo(DELTA_FLI, LongSkipLine(true)); },
-     {K::kDecoderRanPast},
+     {K::kDecoderRanPast, K::kRingFrameWrong},
      FrameTwoChunk},
     {"bytes after the last line",
      [] {
