@@ -32,8 +32,10 @@ constexpr CommandText kCommand = {
     "it by: the header, one line per frame and chunk (offset, type, size, what the\n"
     "chunk changes), and the findings: decoders that stop before or after their\n"
     "chunk's data, padded or overrunning frames, chunks too long for the player or\n"
-    "for 64 KB readers, unknown chunk types, a missing or wrong ring frame, a file\n"
-    "that ends early.\n"
+    "for 64 KB readers, unknown chunk types, a missing or wrong ring frame, bytes\n"
+    "after it, a frame count of 0 with frames after the header, a file that ends\n"
+    "early. A file that is not a FLIC file is named so; another picture size is\n"
+    "walked by its sizes, undecoded.\n"
     "\n"
     "  --json      one JSON object instead of lines\n"
     "  --help      print this help and exit\n"
@@ -87,13 +89,20 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, std::
     return std::nullopt;
   }
   const std::string too_large = name + ": more than " + kLargestFileText + ": not inspected";
-  if (std::filesystem::is_regular_file(path, ignored) &&
-      std::filesystem::file_size(path, ignored) > kLargestFile) {
-    *error = too_large;
-    return std::nullopt;
-  }
-  std::vector<uint8_t> bytes;
   constexpr size_t kPiece = size_t(1) << 20;
+  std::vector<uint8_t> bytes;
+  if (std::filesystem::is_regular_file(path, ignored)) {
+    const uintmax_t size = std::filesystem::file_size(path, ignored);
+    if (size != uintmax_t(-1) && size > kLargestFile) {
+      *error = too_large;
+      return std::nullopt;
+    }
+    if (size != uintmax_t(-1)) bytes.reserve(size_t(size) + 1);
+  } else {
+    // A pipe or a device says nothing of its length: room for the most it
+    // may give, touched only as it is filled, so it is never copied.
+    bytes.reserve(kLargestFile + kPiece);
+  }
   while (in) {
     const size_t at = bytes.size();
     bytes.resize(at + kPiece);

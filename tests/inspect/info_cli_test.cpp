@@ -109,5 +109,78 @@ TEST_F(InfoCli, UsageErrorsAndUnreadableFilesStatusTwo) {
   EXPECT_EQ(RunInfo(dir_, "-- --json").status, 0);
 }
 
+// A full output is an error of the command's own, not a finding.
+TEST_F(InfoCli, HelpThatCannotBeWrittenStatusTwo) {
+  for (const char* args : {"--help >/dev/full", "--version >/dev/full"}) {
+    SCOPED_TRACE(args);
+    const InfoRun run = RunInfo(dir_, args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("palomire-info: cannot write the output"), std::string::npos) << run.err;
+  }
+}
+
+// An endless input is held up to a bound, then refused.
+TEST_F(InfoCli, EndlessInputEndsWithAMessageAndStatusTwo) {
+  const InfoRun run = RunInfo(dir_, "/dev/zero");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "palomire-info: /dev/zero: more than 256 MiB: not inspected\n");
+}
+
+// Any other file: "not a FLIC file" and its magic, no header made of its bytes.
+TEST_F(InfoCli, NotAFlicFileGivesItsMagicAndNoHeader) {
+  dir_.Write("text.flc", Bytes{'M', 'Z', 'E', 'F', 'Z', 'M', 1, 2, 3, 4, 5, 6});
+  const InfoRun run = RunInfo(dir_, "text.flc");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out.rfind("text.flc: not a FLIC file (magic 4D5Ah)\n1 finding:\n", 0), 0u)
+      << run.out;
+  EXPECT_NE(run.out.find("bad-magic"), std::string::npos);
+  EXPECT_EQ(run.out.find("frames"), std::string::npos) << run.out;
+
+  const InfoRun json = RunInfo(dir_, "--json text.flc");
+  EXPECT_EQ(json.out.rfind("{\"file\":\"text.flc\",\"header\":{\"magic\":19802,\"file_size\":12,"
+                           "\"flic\":false},\"frames\":[],",
+                           0),
+            0u)
+      << json.out;
+
+  dir_.Write("tiny", Bytes{0xAF});
+  EXPECT_EQ(RunInfo(dir_, "tiny").out.rfind("tiny: not a FLIC file (1 byte, no magic)\n", 0), 0u);
+}
+
+// Names as the shell gave them, which a terminal or a JSON reader must not
+// take for something else.
+TEST_F(InfoCli, NamesWithControlCharactersOrBytesThatAreNotUtf8AreEscaped) {
+  const struct {
+    std::string name;
+    std::string text;  // as the text output prints it
+    std::string json;  // as the JSON string holds it
+  } cases[] = {
+      {"a\x1b[2Jb.flc", "a\\x1b[2Jb.flc", "a\\u001b[2Jb.flc"},
+      {"bad\xff\xc3.flc", "bad\\xff\\xc3.flc", "bad\\ufffd\\ufffd.flc"},
+      {"c1\xc2\x9b.flc", "c1\\xc2\\x9b.flc", "c1\xc2\x9b.flc"},
+      {"caf\xc3\xa9 \xe2\x82\xac.flc", "caf\xc3\xa9 \xe2\x82\xac.flc",
+       "caf\xc3\xa9 \xe2\x82\xac.flc"},
+      {"back\\slash.flc", "back\\\\slash.flc", "back\\\\slash.flc"},
+      // An overlong form and a surrogate are not UTF-8 either.
+      {"o\xc0\xafs\xed\xa0\x80.flc", "o\\xc0\\xafs\\xed\\xa0\\x80.flc",
+       "o\\ufffd\\ufffds\\ufffd\\ufffd\\ufffd.flc"},
+  };
+  const Bytes file = ReadBytes(clean_);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    dir_.Write(c.name, file);
+    const InfoRun text = RunInfo(dir_, testing::Quoted(c.name));
+    EXPECT_EQ(text.status, 0) << text.err;
+    EXPECT_EQ(text.out.rfind(c.text + ": FLC (magic AF12h)", 0), 0u) << text.out;
+    const InfoRun json = RunInfo(dir_, "--json " + testing::Quoted(c.name));
+    EXPECT_EQ(json.out.rfind("{\"file\":\"" + c.json + "\",", 0), 0u) << json.out;
+    std::remove(dir_.File(c.name).c_str());
+  }
+  // Error messages name the file the same way.
+  const InfoRun missing = RunInfo(dir_, testing::Quoted("gone\x07.flc"));
+  EXPECT_EQ(missing.err, "palomire-info: gone\\x07.flc: No such file or directory\n");
+}
+
 }  // namespace
 }  // namespace palomire::inspect_test

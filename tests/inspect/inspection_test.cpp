@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -12,6 +13,7 @@
 #include "inspect/inspection_report.h"
 #include "inspect_fixtures.h"
 #include "support/delta_step_check.h"
+#include "support/record_harness.h"
 
 namespace palomire::inspect_test {
 namespace {
@@ -221,6 +223,41 @@ const FaultCase kFaults[] = {
      [](const FlicBuilder&) { return size_t{0}; },
      true,
      [](const FlicBuilder& b) { return b.FrameOffset(1); }},
+    // The player plays frame count frames: none, whatever follows.
+    {"frame count 0 with frames after the header",
+     [] { return WithFrameTwo(DELTA_FLI, LongSkipLine(false)).Set16(flic::kHeaderFrameCount, 0); },
+     {K::kFrameCountZero},
+     [](const FlicBuilder&) { return size_t{flic::kHeaderFrameCount}; },
+     false},
+    {"frame count 0 and nothing after the header",
+     [] { return FlicBuilder(flic::kFlcMagic, 200); },
+     {},
+     nullptr,
+     false},
+    {"100000 bytes after the ring frame",
+     [] {
+       FlicBuilder b = WithFrameTwo(DELTA_FLI, LongSkipLine(false));
+       RawFrame& ring = b.AddFrame();
+       ring.size = 16;
+       ring.trailing = Bytes(100000, 0x55);
+       b.Set16(flic::kHeaderFrameCount, 2);
+       return b;
+     },
+     {K::kBytesAfterRingFrame},
+     [](const FlicBuilder& b) { return b.FrameOffset(2) + 16; },
+     false},
+    {"a pad byte after the ring frame",
+     [] {
+       FlicBuilder b = WithFrameTwo(DELTA_FLI, LongSkipLine(false));
+       RawFrame& ring = b.AddFrame();
+       ring.size = 16;
+       ring.trailing = {0};
+       b.Set16(flic::kHeaderFrameCount, 2);
+       return b;
+     },
+     {},
+     nullptr,
+     false},
     {"bad magic",
      [] { return WithFrameTwo(DELTA_FLI, {}).Set16(flic::kHeaderMagic, 0x1234); },
      {K::kBadMagic},
@@ -303,6 +340,88 @@ TEST(InspectFaults, AFaultOnEveryChunkKeepsTheFirstHundred) {
   EXPECT_EQ(inspection.findings_left_out, 50u);
   EXPECT_EQ(inspection.findings.back().chunk, 100);
   EXPECT_FALSE(inspection.clean());
+}
+
+// The pictures the walk hands on, kept.
+struct PictureTaker : InspectionListener {
+  void PictureRead(std::span<const uint8_t> pixels,
+                   std::span<const uint8_t, 768> palette) override {
+    pictures.emplace_back(pixels.begin(), pixels.end());
+    palettes.emplace_back(palette.begin(), palette.end());
+  }
+  std::vector<Bytes> pictures;
+  std::vector<Bytes> palettes;
+};
+
+// The player decodes over its whole chunk buffer: a packet that runs past
+// its chunk's data takes the bytes that earlier chunks left there, even a
+// passed-over PSTAMP. The walk shows the picture the player shows, frame by
+// frame, and finds the packet out of step.
+TEST(InspectPictures, EqualThePlayersWhereADecoderReadsStaleBytes) {
+  for (const int height : {200, 400}) {
+    SCOPED_TRACE(height);
+    FlicBuilder b(flic::kFlcMagic, uint16_t(height));
+    // Bytes 8-13 of the buffer after frame 1: a packet line of one pair, CC DD at x 5.
+    b.AddFrame()
+        .Chunk(COLOR_64, {1, 0, 0, 1, 63, 63, 63})
+        .Chunk(BYTE_RUN, EmptyByteRun(height))
+        .Chunk(PSTAMP, {9, 9, 9, 9, 9, 9, 9, 9, 1, 0, 5, 1, 0xCC, 0xDD});
+    // Two packet lines promised, one held: line 0 gets AA BB, line 1 the stale pair.
+    b.AddFrame().Chunk(DELTA_FLC, {2, 0, 1, 0, 0, 1, 0xAA, 0xBB});
+    const Bytes file = BuildWithRing(b);
+
+    PictureTaker walked;
+    const Inspection inspection = InspectFlic(file, &walked);
+    ASSERT_EQ(walked.pictures.size(), 3u);
+    EXPECT_EQ(walked.pictures[1][320 + 5], 0xCC);
+    EXPECT_EQ(walked.pictures[1][320 + 6], 0xDD);
+    EXPECT_EQ(KindsOf(inspection), (std::vector<K>{K::kDecoderRanPast, K::kRingFrameWrong}));
+
+    const testing::Recording played = testing::RecordBytes(file);
+    ASSERT_EQ(played.status, 0);
+    ASSERT_EQ(played.pictures.size(), 2u);  // the player never reads the ring frame
+    for (size_t f = 0; f < played.pictures.size(); ++f) {
+      SCOPED_TRACE(f);
+      const ScanoutImage& shown = played.pictures[f];
+      ASSERT_EQ(shown.width, 320);
+      ASSERT_EQ(shown.height, height);
+      EXPECT_TRUE(
+          std::equal(walked.pictures[f].begin(), walked.pictures[f].end(), shown.pixels.begin()));
+      EXPECT_TRUE(
+          std::equal(walked.palettes[f].begin(), walked.palettes[f].end(), shown.dac.begin()));
+    }
+  }
+}
+
+// A FLIC file of another picture size is walked by its sizes: frames,
+// chunks and the ring frame, nothing decoded, no picture handed on.
+TEST(InspectOtherSizes, AreWalkedByTheirSizesUndecoded) {
+  FlicBuilder b(flic::kFlcMagic, 480);
+  b.Set16(flic::kHeaderWidth, 640);
+  b.AddFrame().Chunk(COLOR_256, {1, 0, 0, 1, 1, 2, 3}).Chunk(FLI_COPY, Bytes(640 * 480, 7));
+  b.AddFrame().Chunk(BLACK, {}).Chunk(BYTE_RUN, Bytes(480, 0));
+  for (const bool ring : {true, false}) {
+    SCOPED_TRACE(ring);
+    const Bytes file = ring ? BuildWithRing(b) : b.Build();
+    PictureTaker pictures;
+    Inspection inspection = InspectFlic(file, &pictures);
+    EXPECT_TRUE(pictures.pictures.empty());
+    inspection = InspectFlic(file);
+    EXPECT_EQ(inspection.header.width, 640);
+    EXPECT_EQ(inspection.header.height, 480);
+    EXPECT_EQ(KindsOf(inspection),
+              ring ? std::vector<K>{K::kUnsupportedPicture}
+                   : (std::vector<K>{K::kUnsupportedPicture, K::kRingFrameMissing}));
+    ASSERT_EQ(inspection.frames.size(), ring ? 3u : 2u);
+    EXPECT_EQ(inspection.frames.back().ring, ring);
+    const FrameReport& one = inspection.frames[0];
+    ASSERT_EQ(one.chunks.size(), 2u);
+    EXPECT_EQ(one.chunks[1].consumed, 640u * 480u);  // its size, not 64000
+    EXPECT_EQ(inspection.frames[1].offset, one.offset + one.size);
+    for (const FrameReport& frame : inspection.frames) {
+      for (const ChunkReport& chunk : frame.chunks) EXPECT_FALSE(chunk.decoded);
+    }
+  }
 }
 
 // palomire-info writes each frame as the walk reads it and keeps none: the
