@@ -3,8 +3,7 @@
 namespace palomire {
 
 DataEnd DecodeByteDeltaData(std::span<const uint8_t> chunk_buffer, FrameBuffers frames) {
-  FrameBufferWriter out{frames};
-  return DecodeByteDelta(chunk_buffer, out);
+  return DecodeByteDelta(chunk_buffer, FrameBufferWriter{frames});
 }
 
 }  // namespace palomire

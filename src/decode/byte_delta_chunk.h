@@ -14,7 +14,7 @@ DataEnd DecodeByteDeltaData(std::span<const uint8_t> chunk_buffer, FrameBuffers 
 
 // The same onto any picture writer (see FrameBufferWriter).
 template <typename Writer>
-DataEnd DecodeByteDelta(std::span<const uint8_t> chunk_buffer, Writer& out) {
+DataEnd DecodeByteDelta(std::span<const uint8_t> chunk_buffer, Writer out) {
   // Skip, size and 16 bytes: a short packet's data and what a 16-byte load reads.
   constexpr size_t kFastBytes = 2 + 16;
   ChunkReader data(chunk_buffer);

@@ -3,8 +3,7 @@
 namespace palomire {
 
 DataEnd DecodeByteRunData(std::span<const uint8_t> chunk_buffer, int height, FrameBuffers frames) {
-  FrameBufferWriter out{frames};
-  return DecodeByteRun(chunk_buffer, height, out);
+  return DecodeByteRun(chunk_buffer, height, FrameBufferWriter{frames});
 }
 
 }  // namespace palomire

@@ -14,7 +14,7 @@ DataEnd DecodeByteRunData(std::span<const uint8_t> chunk_buffer, int height, Fra
 
 // The same onto any picture writer (see FrameBufferWriter).
 template <typename Writer>
-DataEnd DecodeByteRun(std::span<const uint8_t> chunk_buffer, int height, Writer& out) {
+DataEnd DecodeByteRun(std::span<const uint8_t> chunk_buffer, int height, Writer out) {
   ChunkReader data(chunk_buffer);
   for (int y = 0; y < height; ++y) {
     auto line = out.Line(uint64_t(y));

@@ -62,7 +62,7 @@ constexpr int ComponentShift(uint8_t largest_component) {
 // kNone.
 template <typename PictureWriter, typename PaletteWriter>
 std::optional<DataEnd> RunDecoder(ChunkDecoder decoder, std::span<const uint8_t> chunk_buffer,
-                                  int height, PictureWriter& picture, PaletteWriter& palette) {
+                                  int height, PictureWriter picture, PaletteWriter palette) {
   switch (decoder) {
     case ChunkDecoder::kColor64:
     case ChunkDecoder::kColor256:

@@ -130,7 +130,9 @@ inline LineWriter PictureLine(FrameBuffers frames, uint64_t line) {
 // What the picture decoders write to, for playback: the frame buffers. The
 // decoders are templates over their writer, so palomire-info runs the same
 // code with a writer that also counts what they do; here the counting hooks
-// are empty and compile to nothing.
+// are empty and compile to nothing. A writer is a few pointers, taken by
+// value so that the decoder keeps it in registers; one that counts holds a
+// reference to its counts.
 //   Line(n)            the LineWriter of picture line n
 //   Packet()           a packet was applied
 //   LineDone()         a line's packets were all applied (BYTE_RUN lines,

@@ -4,8 +4,7 @@ namespace palomire {
 
 DataEnd DecodeColorData(std::span<const uint8_t> chunk_buffer, int shift,
                         std::span<uint8_t, 768> table) {
-  PaletteTableWriter out{table};
-  return DecodeColors(chunk_buffer, shift, out);
+  return DecodeColors(chunk_buffer, shift, PaletteTableWriter{table});
 }
 
 }  // namespace palomire

@@ -17,7 +17,10 @@ namespace palomire {
 struct PaletteTableWriter {
   std::span<uint8_t, 768> table;
   void Colors(size_t entry, std::span<const uint8_t> rgb, int shift) {
-    for (size_t c = 0; c < rgb.size(); ++c) table[3 * entry + c] = uint8_t(rgb[c] >> shift);
+    // Through a local pointer: a byte store could otherwise alias `table`
+    // itself, which would then be read again for every byte.
+    uint8_t* const to = table.data() + 3 * entry;
+    for (size_t c = 0; c < rgb.size(); ++c) to[c] = uint8_t(rgb[c] >> shift);
   }
   void Packet() {}
 };
@@ -29,7 +32,7 @@ DataEnd DecodeColorData(std::span<const uint8_t> chunk_buffer, int shift,
 
 // The same onto any palette writer.
 template <typename Writer>
-DataEnd DecodeColors(std::span<const uint8_t> chunk_buffer, int shift, Writer& out) {
+DataEnd DecodeColors(std::span<const uint8_t> chunk_buffer, int shift, Writer out) {
   constexpr size_t kEntries = 256;
   ChunkReader data(chunk_buffer);
   const uint16_t packets = data.U16();

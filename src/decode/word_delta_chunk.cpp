@@ -3,8 +3,7 @@
 namespace palomire {
 
 DataEnd DecodeWordDeltaData(std::span<const uint8_t> chunk_buffer, FrameBuffers frames) {
-  FrameBufferWriter out{frames};
-  return DecodeWordDelta(chunk_buffer, out);
+  return DecodeWordDelta(chunk_buffer, FrameBufferWriter{frames});
 }
 
 }  // namespace palomire

@@ -63,7 +63,7 @@ bool DecodePacketLine(ChunkReader& data, Writer& out, Line line, uint16_t packet
 
 // The same onto any picture writer (see FrameBufferWriter).
 template <typename Writer>
-DataEnd DecodeWordDelta(std::span<const uint8_t> chunk_buffer, Writer& out) {
+DataEnd DecodeWordDelta(std::span<const uint8_t> chunk_buffer, Writer out) {
   constexpr int kLastPixel = kPictureWidth - 1;
   ChunkReader data(chunk_buffer);
   uint32_t lines_left = data.U16();  // counts packet-count words only

@@ -1,7 +1,6 @@
 #include "player/flic_rules.h"
 
 #include "display/frame_buffers.h"
-#include "player/program.h"
 
 namespace palomire {
 
