@@ -294,13 +294,14 @@ class Walk {
     }
     const bool whole = Has(data_at, chunk.consumed);
     // The player reads what the file still has, and decodes it as usual.
-    if (pixels_) Apply(chunk, handling, data_at, whole);
+    if (pixels_) Apply(chunk, handling, data_at);
     if (!whole) {
       Add(FindingKind::kFileEndsEarly, position, index, j,
           "the file ends " + ByteCount(Left(data_at)) + " into the " +
               std::to_string(chunk.consumed) + " bytes that " + name + " reads");
       return false;
     }
+    // (A chunk cut off by the end of the file is told by that finding alone.)
     if (chunk.decoded) CheckStep(chunk, index, j, name);
     position = data_at + chunk.consumed;
     return true;
@@ -322,7 +323,7 @@ class Walk {
 
   // Runs the chunk's handler on the picture, as the player does with the
   // bytes at `data_at`.
-  void Apply(ChunkReport& chunk, ChunkHandling handling, uint64_t data_at, bool whole) {
+  void Apply(ChunkReport& chunk, ChunkHandling handling, uint64_t data_at) {
     const FrameBuffers frames{
         picture_->pixels.data(),
         out_.header.height == 400 ? picture_->pixels.data() + kFrameBufferBytes : nullptr};
@@ -349,8 +350,6 @@ class Walk {
         DecodeAndCount(chunk.type, *chunk_buffer_, out_.header.height, frames, picture_->palette);
     if (!changes) return;  // PSTAMP and skipped chunks
     if (chunk.type != COLOR_64 && chunk.type != COLOR_256) black_ = false;
-    // A chunk cut off by the end of the file is told by that finding alone.
-    if (!whole) return;
     chunk.decoded = true;
     chunk.changes = *changes;
     chunk.step = StepOf(changes->end, chunk.consumed);
