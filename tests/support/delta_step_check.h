@@ -7,8 +7,8 @@
 
 namespace palomire::testing {
 
-// Every palette, byte-run and delta chunk of the file, decoded from exactly
-// its data, stops at its data's end or one pad byte before it: the check that
+// Every palette, byte-run and delta chunk of the file, decoded as the player
+// decodes it, stops at its data's end or one pad byte before it: the check that
 // catches any reading of the packets out of step with the file's writer.
 // Failure lists the chunks that do not, with where their decoder stopped.
 ::testing::AssertionResult ChunksEndAtTheirData(std::span<const uint8_t> file);
