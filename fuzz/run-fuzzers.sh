@@ -109,12 +109,12 @@ run_ci() {
 
 # The sources each target exercises, for its coverage report.
 declare -A covered=(
-  [color]="src/decode/palette_chunk.cpp src/decode/chunk_reader.h"
-  [byte_run]="src/decode/byte_run_chunk.cpp src/decode/chunk_reader.h src/decode/frame_writer.h"
-  [byte_delta]="src/decode/byte_delta_chunk.cpp src/decode/chunk_reader.h src/decode/frame_writer.h"
-  [word_delta]="src/decode/word_delta_chunk.cpp src/decode/chunk_reader.h src/decode/frame_writer.h"
+  [color]="src/decode/palette_chunk.h src/decode/chunk_reader.h"
+  [byte_run]="src/decode/byte_run_chunk.h src/decode/chunk_reader.h src/decode/frame_writer.h"
+  [byte_delta]="src/decode/byte_delta_chunk.h src/decode/chunk_reader.h src/decode/frame_writer.h"
+  [word_delta]="src/decode/word_delta_chunk.h src/decode/chunk_reader.h src/decode/frame_writer.h"
   [player]="src/decode/*.cpp src/decode/*.h src/player/*.cpp"
-  [info]="src/inspect/*.cpp src/player/flic_rules.cpp")
+  [info]="src/inspect/*.cpp src/decode/*.h src/player/flic_rules.cpp")
 
 run_coverage() {
   local profiles="$build/fuzz-profiles"
