@@ -313,6 +313,9 @@ TEST(InspectFaults, ACutFileEndsTheWalkWhereTheBytesEnd) {
   EXPECT_EQ(inspection.findings.back().offset, FrameTwoChunk(builder));
   EXPECT_EQ(inspection.findings.back().frame, 2);
   EXPECT_EQ(inspection.findings.back().chunk, 1);
+  // The player decodes what it read of the cut chunk, and so does the walk.
+  ASSERT_EQ(inspection.frames[1].chunks.size(), 1u);
+  EXPECT_TRUE(inspection.frames[1].chunks[0].decoded);
 }
 
 // 65535 frames of a 00A1h header with 65535 chunks, and then the end of the
