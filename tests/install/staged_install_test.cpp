@@ -2,9 +2,7 @@
 // manager meets what it wrote.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
-#include <thread>
 
 #include "app/version.h"
 #include "installed_files.h"
@@ -149,15 +147,14 @@ TEST_F(StagedInstall, OpeningAFlicFileStartsThePlayerOnIt) {
   header[10] = 300 & 0xFF;
   header[11] = 300 >> 8;
   const std::string clip = root_->Write("a clip.flc", header);
-  const std::string said = root_->File("said");
-  const ShellRun open = RunShell(DesktopEnvironment() + "SDL_VIDEODRIVER=dummy gio open " +
-                                 Quoted(clip) + " > " + Quoted(said) + " 2>&1");
+  // gio starts the player and returns; the player writes to a FIFO, and
+  // reading it to its end waits for every writer, the player too, to close it.
+  const std::string said = root_->File("said"), pipe = root_->File("said.fifo");
+  const ShellRun open = RunShell(
+      "mkfifo " + Quoted(pipe) + " && { timeout 30 cat " + Quoted(pipe) + " > " + Quoted(said) +
+      " & " + DesktopEnvironment() + "SDL_VIDEODRIVER=dummy gio open " + Quoted(clip) + " > " +
+      Quoted(pipe) + " 2>&1; status=$?; wait $! || exit 124; exit $status; }");
   EXPECT_EQ(open.status, 0);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (ReadFile(said).empty() && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the rest of the line
   EXPECT_EQ(ReadFile(said), "Unsupported resolution\n");
 }
 
