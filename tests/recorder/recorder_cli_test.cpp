@@ -88,7 +88,8 @@ TEST(RecorderCli, StatusesOfUsageErrorsAndFatalErrors) {
 
   const ShellRun bad = RunRecorder(file.path() + " --passes 0");
   EXPECT_EQ(bad.status, 2);
-  EXPECT_EQ(std::count(bad.err.begin(), bad.err.end(), '\n'), 1);
+  EXPECT_EQ(bad.err, "palomire-record: --passes 0: must be 1 or more\n");
+  EXPECT_EQ(bad.out, "");
 
   const ShellRun missing = RunRecorder(file.dir() + "/none.flc");
   EXPECT_EQ(missing.status, 1);
