@@ -21,9 +21,11 @@ int main(int argc, char** argv) {
     return *AnswerHelpOrVersion(options.help ? "--help" : "--version",
                                 {"palomire-record", kRecorderHelp});
   }
+  const std::vector<std::string> args = options.args;
   Recorder recorder(std::move(options));
   recorder.keep_events = false;  // the trace file has them
   const int status = recorder.Run();
   PrintTextLines(recorder.TextLines());
+  if (recorder.played()) PrintCommandLineNotice("palomire-record", args);
   return status;
 }
