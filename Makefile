@@ -34,18 +34,19 @@ samples: all
 	scripts/make-samples.sh $(BUILD)
 
 # Installing: the commands, man pages, desktop entry, MIME type and icon under
-# PREFIX, staged under DESTDIR when it is set. The list of what was written is
-# kept in $(BUILD)/installed-files.txt, which `make uninstall` removes again.
+# PREFIX, staged under DESTDIR when it is set. The lists of the files written
+# and of the directories made are kept in $(BUILD)/installed-files.txt and
+# installed-dirs.txt, which `make uninstall` removes again (cmake/Install.cmake).
 PREFIX ?= /usr/local
 DESTDIR ?=
 
 install: all
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
-	cp $(BUILD)/install_manifest.txt $(BUILD)/installed-files.txt
+	DESTDIR="$(DESTDIR)" cmake -DBUILD=$(BUILD) -DPREFIX="$(PREFIX)" -P cmake/Install.cmake
 
-# Only CMake and the manifest: nothing to build, no packages to install first.
+# Only CMake and the lists: nothing to build, no packages to install first.
 uninstall:
-	DESTDIR="$(DESTDIR)" cmake -DMANIFEST=$(BUILD)/installed-files.txt -P cmake/Uninstall.cmake
+	DESTDIR="$(DESTDIR)" cmake -DMANIFEST=$(BUILD)/installed-files.txt \
+		-DDIRS=$(BUILD)/installed-dirs.txt -P cmake/Uninstall.cmake
 
 # The Debian package, $(BUILD)/palomire_VERSION-1_ARCH.deb.
 deb: all

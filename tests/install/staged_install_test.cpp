@@ -2,6 +2,8 @@
 // manager meets what it wrote.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 #include "app/version.h"
@@ -203,6 +205,57 @@ TEST_F(StagedInstall, UninstallRemovesWhatTheManifestListsAndNothingElse) {
   EXPECT_EQ(RunShell("test -e " + Quoted(Data() + "/doc/palomire")).status, 1)
       << "the package's own directory is left";
   EXPECT_EQ(RunShell("test -e " + Quoted(manifest)).status, 1) << "the manifest is left";
+}
+
+// Everything under `dir`, directories with a slash at the end.
+std::vector<std::string> EntriesUnder(const std::string& dir) {
+  std::vector<std::string> entries;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+    entries.push_back(std::filesystem::relative(entry.path(), dir).string() +
+                      (entry.is_directory() ? "/" : ""));
+  }
+  std::sort(entries.begin(), entries.end());
+  return entries;
+}
+
+// `make install` and `make uninstall` (cmake/Install.cmake, Uninstall.cmake)
+// under a prefix of their own: the man page's examples follow the prefix, and
+// uninstalling removes the directories the install made and left empty, but
+// not those that were there before or hold another's file since.
+TEST(InstallAndUninstall, TheDirectoriesTheInstallMadeGoWhenLeftEmpty) {
+  TempDir root;
+  const std::string lists = root.File("lists"), prefix = "/opt/palomire";
+  const std::string staged = root.File("stage") + prefix;
+  ASSERT_TRUE(std::filesystem::create_directories(lists));
+  ASSERT_TRUE(std::filesystem::create_directories(staged + "/share/man"));  // there before
+  const std::string cmake = Quoted(PALOMIRE_CMAKE),
+                    cmake_dir = std::string(PALOMIRE_SOURCE_DIR) + "/cmake";
+  const std::string env = "DESTDIR=" + Quoted(root.File("stage")) + " ";
+  const ShellRun install = RunShell(env + cmake + " -DBUILD=" + Quoted(PALOMIRE_BUILD_DIR) +
+                                    " -DPREFIX=" + prefix + " -DLISTS=" + Quoted(lists) + " -P " +
+                                    Quoted(cmake_dir + "/Install.cmake") + " 2>&1");
+  ASSERT_EQ(install.status, 0) << install.out;
+
+  const std::string page = RunShell("zcat " + Quoted(staged + "/share/man/man1/palomire.1.gz")).out;
+  const std::string example = prefix + "/share/doc/palomire/examples/demo.fli";
+  EXPECT_NE(page.find(".B palomire " + example + "\n"), std::string::npos) << page;
+  EXPECT_TRUE(std::filesystem::exists(root.File("stage") + example));
+
+  const std::string theirs = staged + "/share/icons/hicolor/48x48/apps/other.png";
+  ASSERT_EQ(RunShell("touch " + Quoted(theirs)).status, 0);
+  const ShellRun uninstall =
+      RunShell(env + cmake + " -DMANIFEST=" + Quoted(lists + "/installed-files.txt") +
+               " -DDIRS=" + Quoted(lists + "/installed-dirs.txt") + " -P " +
+               Quoted(cmake_dir + "/Uninstall.cmake") + " 2>&1");
+  ASSERT_EQ(uninstall.status, 0) << uninstall.out;
+  EXPECT_EQ(
+      EntriesUnder(root.File("stage")),
+      (std::vector<std::string>{
+          "opt/", "opt/palomire/", "opt/palomire/share/", "opt/palomire/share/icons/",
+          "opt/palomire/share/icons/hicolor/", "opt/palomire/share/icons/hicolor/48x48/",
+          "opt/palomire/share/icons/hicolor/48x48/apps/",
+          "opt/palomire/share/icons/hicolor/48x48/apps/other.png", "opt/palomire/share/man/"}));
+  EXPECT_EQ(EntriesUnder(lists), std::vector<std::string>{}) << "the lists are left";
 }
 
 }  // namespace
