@@ -5,7 +5,14 @@ include(GNUInstallDirs)
 
 set(PALOMIRE_MAINTAINER "PALOMIRE developers <palomire@example.org>" CACHE STRING
   "Maintainer of the Debian package: name <address>")
-set(PALOMIRE_LICENSE "not yet chosen" CACHE STRING "License named in the package's copyright file")
+# The MIT license (LICENSE): its terms in the package's copyright file, after
+# the title and the copyright line, indented by one space, blank lines as " .".
+file(READ ${CMAKE_SOURCE_DIR}/LICENSE license_text)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/LICENSE)
+string(REGEX REPLACE "^MIT License\n\nCopyright[^\n]*\n\n" "" license_text "${license_text}")
+string(REGEX REPLACE "\n+$" "" license_text "${license_text}")
+string(REPLACE "\n\n" "\n.\n" license_text "${license_text}")
+string(REPLACE "\n" "\n " PALOMIRE_LICENSE_TEXT " ${license_text}")
 # The man pages' and the changelog's date: today, or SOURCE_DATE_EPOCH when set.
 string(TIMESTAMP PALOMIRE_RELEASE_DATE "%Y-%m-%d" UTC)
 string(TIMESTAMP PALOMIRE_RELEASE_TIME "%a, %d %b %Y %H:%M:%S +0000" UTC)
@@ -99,6 +106,7 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME palomire)
 set(CPACK_PACKAGE_VENDOR "PALOMIRE developers")
 set(CPACK_PACKAGE_CONTACT "${PALOMIRE_MAINTAINER}")
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "player for FLIC (FLI and FLC) animations")
 set(CPACK_PACKAGE_DESCRIPTION [[PALOMIRE plays FLI and FLC animations, 320x200 and 320x400 with 256
 colours, in a loop until a key is pressed: in a window, or in the terminal

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "app/version.h"
 #include "installed_files.h"
@@ -68,6 +69,22 @@ TEST_F(StagedInstall, WritesTheCommandsManPagesDesktopEntryMimeTypeIconAndExampl
               "0 1")
         << icon;
   }
+}
+
+// The copyright file names the MIT license by the format's name for it and
+// holds the terms of LICENSE, line for line.
+TEST_F(StagedInstall, CopyrightFileHoldsTheLicense) {
+  const std::string copyright = ReadFile(Data() + "/doc/palomire/copyright");
+  EXPECT_NE(copyright.find("Files: *\nCopyright: 2026 The PALOMIRE developers\nLicense: Expat\n"),
+            std::string::npos)
+      << copyright;
+  std::istringstream license(ReadFile(std::string(PALOMIRE_SOURCE_DIR) + "/LICENSE"));
+  std::string terms, line;
+  for (int skipped = 0; skipped < 4 && std::getline(license, line); ++skipped) {
+  }  // the title, the copyright line and the blank lines after them
+  while (std::getline(license, line)) terms += line.empty() ? " .\n" : " " + line + "\n";
+  ASSERT_NE(terms.find("Permission is hereby granted"), std::string::npos) << terms;
+  EXPECT_NE(copyright.find("\nLicense: Expat\n" + terms), std::string::npos) << copyright;
 }
 
 TEST_F(StagedInstall, EveryInstalledCommandAnswersVersionAndHelp) {
