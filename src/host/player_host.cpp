@@ -63,6 +63,7 @@ int PlayerHost::Run(const std::vector<std::string>& args) {
       screen = OpenScreen(machine, title, &error);
       if (!screen) {
         nowhere = true;
+        played_.store(false, std::memory_order_release);  // nothing was shown
         machine.RequestBreak(1);
       }
     } else if (!wanted && screen) {

@@ -92,10 +92,15 @@ TEST(NoDisplay, ArgumentsTakenOtherwiseGetANoticeAfterTheRun) {
     EXPECT_EQ(run.status, std::optional<int>(1)) << c.after_file[0];
     EXPECT_EQ(run.out + run.err, "Framehead magic\n" + c.notice);
   }
-  // A file the program refuses before it reads the speed gets no notice.
+  // A file the program refuses before it reads the speed, or one with nowhere
+  // to be shown, gets no notice: nothing played.
   TempDir dir;
   const Headless missing = RunHeadless(dir, {dir.File("missing.fli"), "abc"});
   EXPECT_EQ(missing.out + missing.err, "File not found\n");
+  const Headless nowhere = RunHeadless(dir, {dir.Write("a.fli", QuadrantAnimation(200)), "abc"});
+  EXPECT_EQ(nowhere.status, std::optional<int>(1));
+  EXPECT_EQ(nowhere.err.find("palomire: speed"), std::string::npos) << nowhere.err;
+  EXPECT_NE(nowhere.err.find("nowhere to show the picture"), std::string::npos) << nowhere.err;
 }
 
 TEST(NoDisplay, QuitSignalsEndItAndDeadlyOnesKillItWithTheSignal) {
