@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -118,13 +119,20 @@ class GuardedBuffers {
 
 // Every committed decoder input, decoded twice between guards of 00h and of
 // FFh: no guard changes, and both runs end alike with the same picture and
-// palette. This bites in any build; the sanitizer build catches more.
+// palette. This bites in any build; the sanitizer build catches more in the
+// run on exact blocks.
 TEST(FuzzCorpus, DecoderInputsStayInsideTheirBuffers) {
   for (const DecoderTarget& target : kDecoderTargets) {
     const auto inputs = InputsOf(target.name);
     EXPECT_FALSE(inputs.empty()) << target.name;
     for (const auto& [name, bytes] : inputs) {
       SCOPED_TRACE(std::string(target.name) + " " + name);
+      // As the fuzz target runs it, in blocks of exactly their sizes, where the
+      // sanitizer build catches any access outside them.
+      const auto exact = std::make_unique<uint8_t[]>(bytes.size());
+      std::copy(bytes.begin(), bytes.end(), exact.get());
+      fuzz::RunInput(target.decode, {exact.get(), bytes.size()});
+
       DataEnd ends[2];
       Bytes contents[2];
       for (int run = 0; run < 2; ++run) {
