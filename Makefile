@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure test play play-tall samples check-asan check-tsan clean \
+.PHONY: all deps configure test play play-tall play-build samples check-asan check-tsan clean \
 	install uninstall deb web bench-web \
 	fuzz-build fuzz fuzz-ci fuzz-seeds fuzz-corpus fuzz-coverage bench-build bench bench-all
 
@@ -14,16 +14,26 @@ deps:
 	@scripts/install-deps.sh
 
 configure: deps
-	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD) -DPALOMIRE_TESTS=ON $(CMAKE_FLAGS) >/dev/null
 
 test: all
 	cd $(BUILD) && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j $(JOBS)
 
-play: all
+# Playing builds the player alone, with only the packages it needs: a build
+# tree made here has no test suites (PALOMIRE_TESTS=OFF) until `make test`
+# configures it again. The build's progress goes to $(BUILD)/play-build.log.
+play: play-build
 	$(BUILD)/palomire samples/demo.fli
 
-play-tall: all
+play-tall: play-build
 	$(BUILD)/palomire samples/tall.flc
+
+play-build:
+	@scripts/install-deps.sh play
+	@[ -f $(BUILD)/CMakeCache.txt ] || \
+		cmake -S . -B $(BUILD) -DPALOMIRE_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target palomire >$(BUILD)/play-build.log || \
+		{ cat $(BUILD)/play-build.log; exit 1; }
 
 # The web page (Emscripten) in build-web/page: open its index.html, or put the
 # folder on any static web server.
@@ -34,18 +44,19 @@ samples: all
 	scripts/make-samples.sh $(BUILD)
 
 # Installing: the commands, man pages, desktop entry, MIME type and icon under
-# PREFIX, staged under DESTDIR when it is set. The list of what was written is
-# kept in $(BUILD)/installed-files.txt, which `make uninstall` removes again.
+# PREFIX, staged under DESTDIR when it is set. The lists of the files written
+# and of the directories made are kept in $(BUILD)/installed-files.txt and
+# installed-dirs.txt, which `make uninstall` removes again (cmake/Install.cmake).
 PREFIX ?= /usr/local
 DESTDIR ?=
 
 install: all
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
-	cp $(BUILD)/install_manifest.txt $(BUILD)/installed-files.txt
+	DESTDIR="$(DESTDIR)" cmake -DBUILD=$(BUILD) -DPREFIX="$(PREFIX)" -P cmake/Install.cmake
 
-# Only CMake and the manifest: nothing to build, no packages to install first.
+# Only CMake and the lists: nothing to build, no packages to install first.
 uninstall:
-	DESTDIR="$(DESTDIR)" cmake -DMANIFEST=$(BUILD)/installed-files.txt -P cmake/Uninstall.cmake
+	DESTDIR="$(DESTDIR)" cmake -DMANIFEST=$(BUILD)/installed-files.txt \
+		-DDIRS=$(BUILD)/installed-dirs.txt -P cmake/Uninstall.cmake
 
 # The Debian package, $(BUILD)/palomire_VERSION-1_ARCH.deb.
 deb: all

@@ -94,7 +94,8 @@ int TimingMain(int argc, char** argv) {
     std::copy(file.begin(), file.begin() + 128, h.bytes.begin());
     return h;
   }();
-  int32_t speed = args.size() == 2 ? ParseSpeed(args[1]) : head.speed();
+  const auto speed_argument = SpeedArgument(args);
+  int32_t speed = speed_argument ? ParseSpeed(*speed_argument) : head.speed();
   if (head.magic() == kFliMagic) speed = int32_t(uint32_t(speed) * 14u);
   if (speed <= 0) {
     std::fprintf(stderr, "palomire-timing: Speed %d means no waiting: nothing to time\n", speed);

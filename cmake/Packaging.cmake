@@ -5,7 +5,14 @@ include(GNUInstallDirs)
 
 set(PALOMIRE_MAINTAINER "PALOMIRE developers <palomire@example.org>" CACHE STRING
   "Maintainer of the Debian package: name <address>")
-set(PALOMIRE_LICENSE "not yet chosen" CACHE STRING "License named in the package's copyright file")
+# The MIT license (LICENSE): its terms in the package's copyright file, after
+# the title and the copyright line, indented by one space, blank lines as " .".
+file(READ ${CMAKE_SOURCE_DIR}/LICENSE license_text)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/LICENSE)
+string(REGEX REPLACE "^MIT License\n\nCopyright[^\n]*\n\n" "" license_text "${license_text}")
+string(REGEX REPLACE "\n+$" "" license_text "${license_text}")
+string(REPLACE "\n\n" "\n.\n" license_text "${license_text}")
+string(REPLACE "\n" "\n " PALOMIRE_LICENSE_TEXT " ${license_text}")
 # The man pages' and the changelog's date: today, or SOURCE_DATE_EPOCH when set.
 string(TIMESTAMP PALOMIRE_RELEASE_DATE "%Y-%m-%d" UTC)
 string(TIMESTAMP PALOMIRE_RELEASE_TIME "%a, %d %b %Y %H:%M:%S +0000" UTC)
@@ -30,15 +37,31 @@ if(TARGET palomire-info)
 endif()
 install(TARGETS ${palomire_commands} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-# Man pages: roff with the version and date filled in.
+# Man pages: roff with the version and date filled in. The build tree's pages
+# (`man -l build/man/palomire.1`) name the samples in the source tree; the
+# installed ones are made when installing, since their examples' folder follows
+# the prefix given then (`make install PREFIX=...`, /usr in the package). Each
+# install makes its pages in a folder of its own: installs may run side by side.
 set(man_dir ${CMAKE_BINARY_DIR}/man)
-set(man_pages)
+set(PALOMIRE_EXAMPLES_DIR ${CMAKE_SOURCE_DIR}/samples)
 foreach(command ${palomire_commands})
   configure_file(man/${command}.1.in ${man_dir}/${command}.1 @ONLY)
-  palomire_gzip(${man_dir}/${command}.1 man_pages)
 endforeach()
-add_custom_target(palomire_man ALL DEPENDS ${man_pages})
-install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(CODE "
+  set(PROJECT_VERSION \"${PROJECT_VERSION}\")
+  set(PALOMIRE_RELEASE_DATE \"${PALOMIRE_RELEASE_DATE}\")
+  set(PALOMIRE_EXAMPLES_DIR \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DOCDIR}/examples\")
+  string(RANDOM LENGTH 16 pages)
+  set(pages \"${man_dir}/installing-\${pages}\")
+  set(gzipped)
+  foreach(command ${palomire_commands})
+    configure_file(\"${CMAKE_SOURCE_DIR}/man/\${command}.1.in\" \"\${pages}/\${command}.1\" @ONLY)
+    execute_process(COMMAND gzip -9 -n \"\${pages}/\${command}.1\" COMMAND_ERROR_IS_FATAL ANY)
+    list(APPEND gzipped \"\${pages}/\${command}.1.gz\")
+  endforeach()
+  file(INSTALL \${gzipped} DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_MANDIR}/man1\")
+  file(REMOVE_RECURSE \"\${pages}\")
+")
 
 # The icon, drawn by our own code at the sizes file managers ask for most.
 add_executable(palomire-render-icon src/app/render_icon_main.cpp src/app/icon_art.cpp
@@ -83,6 +106,7 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME palomire)
 set(CPACK_PACKAGE_VENDOR "PALOMIRE developers")
 set(CPACK_PACKAGE_CONTACT "${PALOMIRE_MAINTAINER}")
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "player for FLIC (FLI and FLC) animations")
 set(CPACK_PACKAGE_DESCRIPTION [[PALOMIRE plays FLI and FLC animations, 320x200 and 320x400 with 256
 colours, in a loop until a key is pressed: in a window, or in the terminal

@@ -1,6 +1,8 @@
-# cmake -DMANIFEST=FILE -P Uninstall.cmake: removes every file that FILE (the
-# copy of install_manifest.txt `make install` keeps) lists, under DESTDIR
-# when set, and the package's own directories left empty.
+# cmake -DMANIFEST=FILE [-DDIRS=FILE] -P Uninstall.cmake: removes every file
+# that MANIFEST (the copy of install_manifest.txt `make install` keeps) lists,
+# under DESTDIR when set, then the directories DIRS lists (those the install
+# made) where they are left empty, and the package's own directories left
+# empty.
 if(NOT MANIFEST OR NOT EXISTS "${MANIFEST}")
   message(FATAL_ERROR "${MANIFEST} not found: nothing was installed from this build")
 endif()
@@ -27,6 +29,21 @@ foreach(file ${installed})
     get_filename_component(dir "${dir}" DIRECTORY)
   endwhile()
 endforeach()
+# Deepest first, so a directory emptied by removing the one below it goes too;
+# one that holds anything else stays.
+if(DIRS AND EXISTS "${DIRS}")
+  file(STRINGS "${DIRS}" made)
+  list(SORT made ORDER DESCENDING)
+  foreach(dir ${made})
+    set(path "$ENV{DESTDIR}${dir}")
+    file(GLOB left LIST_DIRECTORIES true "${path}/*" "${path}/.*")
+    if(IS_DIRECTORY "${path}" AND NOT left)
+      message(STATUS "Removing ${path}")
+      file(REMOVE_RECURSE "${path}")
+    endif()
+  endforeach()
+  file(REMOVE "${DIRS}")
+endif()
 if("$ENV{DESTDIR}" STREQUAL "")
   foreach(data ${data_dirs})
     palomire_refresh_caches("${data}")

@@ -46,29 +46,62 @@ inline std::span<const uint8_t> ChunkBufferOf(std::span<const uint8_t> input) {
   return input.empty() ? input : input.subspan(1);
 }
 
-inline void RunColorInput(std::span<const uint8_t> input) {
-  static const auto table = std::make_unique<uint8_t[]>(768);
-  const int shift = (Selector(input) & kColor256) != 0 ? 2 : 0;
-  DecodeColorData(ChunkBufferOf(input), shift, std::span<uint8_t, 768>(table.get(), 768));
+// Where a decoder input writes: both frame buffers (a selector bit says
+// whether the decoder is given FrameBuffer2) and a palette table.
+struct DecoderOutputs {
+  uint8_t* frame_buffer_1;
+  uint8_t* frame_buffer_2;
+  std::span<uint8_t, 768> table;
+  FrameBuffers With(bool frame_buffer_2_exists) const {
+    return {frame_buffer_1, frame_buffer_2_exists ? frame_buffer_2 : nullptr};
+  }
+};
+
+// Each decoder with the set-up `selector` chooses, on `chunk_buffer`.
+inline DataEnd DecodeColorInput(uint8_t selector, std::span<const uint8_t> chunk_buffer,
+                                DecoderOutputs out) {
+  const int shift = (selector & kColor256) != 0 ? 2 : 0;
+  return DecodeColorData(chunk_buffer, shift, out.table);
 }
 
-inline void RunByteRunInput(std::span<const uint8_t> input) {
-  static const FuzzFrames frames;
-  const uint8_t selector = Selector(input);
+inline DataEnd DecodeByteRunInput(uint8_t selector, std::span<const uint8_t> chunk_buffer,
+                                  DecoderOutputs out) {
   const int height = (selector & kHeight400) != 0 ? 400 : 200;
-  DecodeByteRunData(ChunkBufferOf(input), height, frames.With((selector & kFrameBuffer2) != 0));
+  return DecodeByteRunData(chunk_buffer, height, out.With((selector & kFrameBuffer2) != 0));
 }
 
+inline DataEnd DecodeByteDeltaInput(uint8_t selector, std::span<const uint8_t> chunk_buffer,
+                                    DecoderOutputs out) {
+  return DecodeByteDeltaData(chunk_buffer, out.With((selector & kDeltaFrameBuffer2) != 0));
+}
+
+inline DataEnd DecodeWordDeltaInput(uint8_t selector, std::span<const uint8_t> chunk_buffer,
+                                    DecoderOutputs out) {
+  return DecodeWordDeltaData(chunk_buffer, out.With((selector & kDeltaFrameBuffer2) != 0));
+}
+
+using DecodeInput = DataEnd (*)(uint8_t, std::span<const uint8_t>, DecoderOutputs);
+
+// A fuzz input on outputs of exactly their sizes, kept from one input to the next.
+inline void RunInput(DecodeInput decode, std::span<const uint8_t> input) {
+  static const FuzzFrames frames;
+  static const auto table = std::make_unique<uint8_t[]>(768);
+  const FrameBuffers both = frames.With(true);
+  decode(Selector(input), ChunkBufferOf(input),
+         {both.FrameBuffer1, both.FrameBuffer2, std::span<uint8_t, 768>(table.get(), 768)});
+}
+
+inline void RunColorInput(std::span<const uint8_t> input) {
+  RunInput(DecodeColorInput, input);
+}
+inline void RunByteRunInput(std::span<const uint8_t> input) {
+  RunInput(DecodeByteRunInput, input);
+}
 inline void RunByteDeltaInput(std::span<const uint8_t> input) {
-  static const FuzzFrames frames;
-  const bool frame_buffer_2 = (Selector(input) & kDeltaFrameBuffer2) != 0;
-  DecodeByteDeltaData(ChunkBufferOf(input), frames.With(frame_buffer_2));
+  RunInput(DecodeByteDeltaInput, input);
 }
-
 inline void RunWordDeltaInput(std::span<const uint8_t> input) {
-  static const FuzzFrames frames;
-  const bool frame_buffer_2 = (Selector(input) & kDeltaFrameBuffer2) != 0;
-  DecodeWordDeltaData(ChunkBufferOf(input), frames.With(frame_buffer_2));
+  RunInput(DecodeWordDeltaInput, input);
 }
 
 }  // namespace palomire::fuzz

@@ -1,20 +1,26 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the samples need, when
 # they are missing. apt-get as root, through sudo otherwise.
+# `install-deps.sh play`: only what building and running the player needs,
+# quietly, without the test suites' packages and npm modules.
 set -euo pipefail
+only_play=false
+[ "${1:-}" = play ] && only_play=true
 
-packages=(
-  build-essential cmake pkg-config
-  libsdl2-dev libpng-dev libgif-dev libx11-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  clang lld libclang-rt-dev llvm
-  xvfb xauth xdotool x11-apps imagemagick tmux
-  dpkg-dev file lintian desktop-file-utils libxml2-utils shared-mime-info libglib2.0-bin
-  mandoc groff-base
-  ffmpeg  # the outside decoder tests/crosscheck compares the player with (also make bench and the GIF tests)
-  emscripten chromium-headless-shell
-)
-command -v npm >/dev/null || packages+=(npm)  # Debian's, where the machine's Node.js has none
+# Building the commands.
+packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgif-dev)
+if ! $only_play; then
+  packages+=(
+    libx11-dev libgtest-dev libgmock-dev libbenchmark-dev
+    clang lld libclang-rt-dev llvm
+    xvfb xauth xdotool x11-apps imagemagick tmux
+    dpkg-dev file lintian desktop-file-utils libxml2-utils shared-mime-info libglib2.0-bin
+    mandoc groff-base
+    ffmpeg  # the outside decoder tests/crosscheck compares the player with (also make bench and the GIF tests)
+    emscripten chromium-headless-shell
+  )
+  command -v npm >/dev/null || packages+=(npm)  # Debian's, where the machine's Node.js has none
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -26,6 +32,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${sudo[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}"
 fi
+
+$only_play && exit 0
 
 # The browser tests' driver (Node.js and npm come with the machine): the npm
 # packages its lockfile pins, installed again when the lockfile changes.

@@ -13,6 +13,7 @@
 #include "app/command_help.h"
 #include "encode/flic_encoder.h"
 #include "encode/flic_writer.h"
+#include "png/exact_palette.h"
 #include "png/png_io.h"
 
 namespace palomire {
@@ -25,7 +26,8 @@ constexpr CommandText kCommand = {
     "\n"
     "Writes the frames, in order, as a FLIC animation: an FLI (OUT.fli, 320x200,\n"
     "palette kept in 6 bits) or an FLC (OUT.flc, 320x200 or 320x400). The frames are\n"
-    "indexed PNGs of 1, 2, 4 or 8 bits per pixel, all of one size.\n"
+    "PNGs, all of one size: indexed (1, 2, 4 or 8 bits per pixel), or true colour\n"
+    "with at most 256 colours and no transparency, which are kept exactly.\n"
     "\n"
     "  --speed MS  the file's speed: the delay after every chunk, in milliseconds,\n"
     "              decimal or hexadecimal after '$' (default 70); an FLI keeps it in\n"
@@ -127,8 +129,12 @@ std::string SizeText(int width, int height) {
 }
 
 // Reads one frame, its size judged from the PNG's header before any pixel is
-// decoded: 320x200 or 320x400, 200 lines in an FLI, the height of frame 1.
-IndexedFrame ReadFrame(const std::string& path, FlicKind kind, std::optional<int> first_height) {
+// decoded: 320x200 or 320x400, 200 lines in an FLI, the height of frame 1. A
+// true-colour PNG is turned into indices exactly, keeping the entries of the
+// palette before (`previous`) where it can. What libpng warned of is said, and
+// the frame taken.
+IndexedFrame ReadFrame(const std::string& path, FlicKind kind, std::optional<int> first_height,
+                       const std::array<uint8_t, 768>* previous) {
   const PngSizeCheck check_size = [&](int width, int height) -> std::string {
     const std::string size = SizeText(width, height);
     if (width != 320 || (height != 200 && height != 400)) {
@@ -143,8 +149,17 @@ IndexedFrame ReadFrame(const std::string& path, FlicKind kind, std::optional<int
     return "";
   };
   std::string error;
-  std::optional<IndexedImage> image = ReadIndexedPng(path, &error, check_size);
-  if (!image) throw std::runtime_error(error);
+  std::optional<PngPicture> picture = ReadPng(path, &error, check_size);
+  if (!picture) throw std::runtime_error(error);
+  if (!picture->warning.empty()) {
+    std::fprintf(stderr, "palomire-make: %s: libpng warned: %s\n", path.c_str(),
+                 picture->warning.c_str());
+  }
+  if (picture->indexed) {
+    return {picture->height, std::move(picture->pixels), picture->palette};
+  }
+  std::optional<IndexedImage> image = ExactPalette(*picture, previous, &error);
+  if (!image) throw std::runtime_error(path + ": " + error);
   return {image->height, std::move(image->pixels), image->palette};
 }
 
@@ -155,9 +170,11 @@ void Make(const MakeOptions& options) {
   AtomicFile file(options.out);
   file.Write(std::vector<uint8_t>(flic::kHeaderBytes));  // room for the header
   std::optional<int> height;
+  std::array<uint8_t, 768> palette{};
   for (const std::string& path : options.frames) {
-    IndexedFrame frame = ReadFrame(path, options.kind, height);
+    IndexedFrame frame = ReadFrame(path, options.kind, height, height ? &palette : nullptr);
     height = frame.height;
+    palette = frame.palette;
     file.Write(writer.AddFrame(std::move(frame)));
   }
   file.Write(writer.Finish());

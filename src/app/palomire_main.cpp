@@ -5,6 +5,7 @@
 
 #include "app/command_help.h"
 #include "host/player_host.h"
+#include "host/text_output.h"
 
 namespace {
 
@@ -35,5 +36,7 @@ int main(int argc, char** argv) {
     if (auto status = palomire::AnswerHelpOrVersion(args[0], kCommand)) return *status;
   }
   palomire::PlayerHost host;
-  return host.Run(args);
+  const int status = host.Run(args);
+  if (host.played()) palomire::PrintCommandLineNotice("palomire", args);
+  return status;
 }

@@ -12,8 +12,8 @@ int main(int argc, char** argv) {
   using namespace palomire;
   const std::vector<std::string> words(argv + 1, argv + argc);
   auto parsed = ParseRecorderOptions(words);
-  if (auto* usage = std::get_if<std::string>(&parsed)) {
-    std::fprintf(stderr, "%s\n", usage->c_str());
+  if (auto* wrong = std::get_if<std::string>(&parsed)) {
+    std::fprintf(stderr, "palomire-record: %s\n", wrong->c_str());
     return 2;
   }
   RecorderOptions& options = std::get<RecorderOptions>(parsed);
@@ -21,9 +21,11 @@ int main(int argc, char** argv) {
     return *AnswerHelpOrVersion(options.help ? "--help" : "--version",
                                 {"palomire-record", kRecorderHelp});
   }
+  const std::vector<std::string> args = options.args;
   Recorder recorder(std::move(options));
   recorder.keep_events = false;  // the trace file has them
   const int status = recorder.Run();
   PrintTextLines(recorder.TextLines());
+  if (recorder.played()) PrintCommandLineNotice("palomire-record", args);
   return status;
 }

@@ -17,11 +17,7 @@ struct FrameBuffers {
   uint8_t* FrameBuffer2 = nullptr;
 };
 
-}  // namespace palomire
-
-namespace palomire {
-
-// Zeroes FrameBuffer1 and, where it exists, FrameBuffer2.
+// Zeroes FrameBuffer1 and, where it exists, FrameBuffer2 (display's code).
 void ClearFrameBuffers(FrameBuffers frames);
 
 }  // namespace palomire

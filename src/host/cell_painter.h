@@ -24,7 +24,6 @@ class CellPainter {
  public:
   explicit CellPainter(ColourDepth depth) : depth_(depth) {}
 
-  ColourDepth Depth() const { return depth_; }
   // Forgets what the terminal shows (it was cleared or resized), so the next
   // paint sends every cell.
   void Invalidate();

@@ -42,7 +42,6 @@ class GifRecording {
   // The run ended at `end_tick`, where the next pass would start; then the
   // file is complete. False, with the reason, when it cannot be written.
   bool Finish(uint64_t end_tick, std::string* error);
-  bool Empty() const { return !started_; }
 
  private:
   bool Show(uint64_t tick, const ScanoutImage& screen, std::string* error);

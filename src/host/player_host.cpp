@@ -20,6 +20,7 @@ namespace palomire {
 
 void PlayerHost::VideoModeSet(uint8_t mode) {
   graphics_wanted_.store(mode != Bios::kTextMode3, std::memory_order_release);
+  if (mode != Bios::kTextMode3) played_.store(true, std::memory_order_release);
 }
 
 int PlayerHost::Run(const std::vector<std::string>& args) {
@@ -62,6 +63,7 @@ int PlayerHost::Run(const std::vector<std::string>& args) {
       screen = OpenScreen(machine, title, &error);
       if (!screen) {
         nowhere = true;
+        played_.store(false, std::memory_order_release);  // nothing was shown
         machine.RequestBreak(1);
       }
     } else if (!wanted && screen) {

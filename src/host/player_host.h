@@ -20,9 +20,12 @@ class PlayerHost : public MachineObserver {
   int Run(const std::vector<std::string>& args);
 
   void VideoModeSet(uint8_t mode) override;
+  // Whether the program got as far as playing: it set a graphics mode.
+  bool played() const { return played_.load(std::memory_order_acquire); }
 
  private:
   std::atomic<bool> graphics_wanted_{false};
+  std::atomic<bool> played_{false};
 };
 
 }  // namespace palomire

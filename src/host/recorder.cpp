@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "machine/bios.h"
 #include "machine/realtime_timer.h"
 #include "machine/vga_rgba.h"
 #include "player/flic_records.h"
@@ -179,6 +180,10 @@ void Recorder::Capture() {
                        &error)) {
     Fail("palomire-record: " + error);
   }
+}
+
+void Recorder::VideoModeSet(uint8_t mode) {
+  if (mode != Bios::kTextMode3) played_ = true;
 }
 
 void Recorder::DacLoaded() {

@@ -47,7 +47,11 @@ class Recorder : public MachineObserver, public PlayerEvents {
   // Lines the program wrote on its text screen (standard output and error).
   const std::vector<TextLine>& TextLines() const { return lines_; }
 
+  // Whether the program got as far as playing: it set a graphics mode.
+  bool played() const { return played_; }
+
   // MachineObserver
+  void VideoModeSet(uint8_t mode) override;
   void DacLoaded() override;
   void Irq0Raised(uint64_t count) override;
   void PitProgrammed(uint32_t period_clocks) override;
@@ -77,6 +81,7 @@ class Recorder : public MachineObserver, public PlayerEvents {
   static constexpr uint64_t kTimerNotStarted = UINT64_MAX;
   std::atomic<uint64_t> ticks_base_{kTimerNotStarted};
   bool key_pressed_ = false;
+  bool played_ = false;  // program thread, read after the run
   uint64_t presentations_ = 0;
   uint64_t pictures_ = 0;
   bool output_failed_ = false;  // program thread: a frame or the GIF

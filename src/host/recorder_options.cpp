@@ -6,11 +6,14 @@ namespace palomire {
 
 namespace {
 
-std::optional<uint64_t> PositiveNumber(std::string_view text) {
+// A count or a tick from 1 up; otherwise why not.
+std::variant<uint64_t, std::string> PositiveNumber(std::string_view text) {
   uint64_t value = 0;
   const char* end = text.data() + text.size();
   const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (ec != std::errc() || ptr != end || value < 1) return std::nullopt;
+  if (ec == std::errc::result_out_of_range) return std::string("too large");
+  if (ec != std::errc() || ptr != end) return std::string("not a whole number");
+  if (value < 1) return std::string("must be 1 or more");
   return value;
 }
 
@@ -20,9 +23,11 @@ bool ParseScale(const std::string& text, RecorderOptions& options) {
   if (x == std::string::npos) return false;
   const auto width = PositiveNumber(std::string_view(text).substr(0, x));
   const auto height = PositiveNumber(std::string_view(text).substr(x + 1));
-  if (!width || !height || *width > kMaxGifSide || *height > kMaxGifSide) return false;
-  options.gif_width = int(*width);
-  options.gif_height = int(*height);
+  const uint64_t* w = std::get_if<uint64_t>(&width);
+  const uint64_t* h = std::get_if<uint64_t>(&height);
+  if (w == nullptr || h == nullptr || *w > kMaxGifSide || *h > kMaxGifSide) return false;
+  options.gif_width = int(*w);
+  options.gif_height = int(*h);
   return true;
 }
 
@@ -53,7 +58,7 @@ std::variant<RecorderOptions, std::string> ParseRecorderOptions(
                  : name == "--version"   ? &options.version
                                          : nullptr;
     if (flag != nullptr) {
-      if (value) return std::string(kRecorderUsage);
+      if (value) return word + ": " + name + " takes no value";
       *flag = true;
       continue;
     }
@@ -66,31 +71,36 @@ std::variant<RecorderOptions, std::string> ParseRecorderOptions(
                                       : name == "--max-presentations" ? &options.max_presentations
                                                                       : nullptr;
     if (text == nullptr && number == nullptr && name != "--passes" && name != "--scale") {
-      return std::string(kRecorderUsage);
+      return name + ": no such option (see --help)";
     }
     if (!value) {
-      if (i + 1 >= words.size()) return std::string(kRecorderUsage);
+      if (i + 1 >= words.size()) return name + ": needs a value";
       value = words[++i];
     }
+    const std::string given = name + " " + (value->empty() ? "\"\"" : *value);
     if (text != nullptr) {
-      if (value->empty()) return std::string(kRecorderUsage);
+      if (value->empty()) return given + ": needs a name";
       *text = *value;
     } else if (name == "--scale") {
-      if (!ParseScale(*value, options)) return std::string(kRecorderUsage);
+      if (!ParseScale(*value, options)) {
+        return given + ": must be WxH, each side 1 to " + std::to_string(kMaxGifSide);
+      }
     } else {
       const auto parsed = PositiveNumber(*value);
-      if (!parsed) return std::string(kRecorderUsage);
+      if (const std::string* why = std::get_if<std::string>(&parsed)) return given + ": " + *why;
       if (number != nullptr) {
-        *number = *parsed;
+        *number = std::get<uint64_t>(parsed);
       } else {
-        options.passes = *parsed;
+        options.passes = std::get<uint64_t>(parsed);
       }
     }
   }
   // A size for a GIF that is not written, or a PNG per chunk with no PNGs, is a
   // mistake on the command line.
-  if (options.gif_width != 0 && !options.gif_path) return std::string(kRecorderUsage);
-  if (options.every_chunk && !options.frames_dir) return std::string(kRecorderUsage);
+  if (options.gif_width != 0 && !options.gif_path) return std::string("--scale needs --gif");
+  if (options.every_chunk && !options.frames_dir) {
+    return std::string("--every-chunk needs --frames");
+  }
   return options;
 }
 

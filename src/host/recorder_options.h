@@ -24,16 +24,12 @@ struct RecorderOptions {
   bool version = false;  // print the version and run nothing
 };
 
-// Either the options or the one usage line to print.
+// Either the options or, for a command line that does not fit, one line
+// naming the option and what is wrong with it ("--passes 0: must be 1 or more").
 std::variant<RecorderOptions, std::string> ParseRecorderOptions(
     const std::vector<std::string>& words);
 
 inline constexpr int kMaxGifSide = 4096;
-
-inline constexpr const char* kRecorderUsage =
-    "Usage: palomire-record FILE [SPEED] [--passes N] [--key-at T] [--max-ticks T] "
-    "[--max-presentations N] [--frames DIR] [--every-chunk] [--trace FILE] [--gif OUT.gif] "
-    "[--scale WxH] [--realtime]";
 
 inline constexpr const char* kRecorderHelp =
     "Usage: palomire-record FILE [SPEED] [OPTIONS]\n"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "machine/dos.h"
@@ -12,5 +14,10 @@ namespace palomire {
 // is the PC's business, and the lines follow whatever stood there before,
 // as any command's output does.
 void PrintTextLines(const std::vector<TextLine>& lines);
+
+// After a run that got as far as playing: "COMMAND: " and the notice on
+// stderr when the program took its arguments otherwise than they look meant
+// (CommandLineNotice).
+void PrintCommandLineNotice(std::string_view command, const std::vector<std::string>& args);
 
 }  // namespace palomire

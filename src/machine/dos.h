@@ -40,7 +40,8 @@ class Dos {
   // Moves to a byte offset from the start; past the end is no error.
   void Seek(int handle, uint32_t offset);
   uint32_t Tell(int handle);
-  // The file's length in bytes (DOS: a seek to the end); 0 for a bad handle.
+  // The file's length in bytes, as fstat gave it when the file was opened;
+  // 0 for a bad handle.
   uint64_t Size(int handle);
 
   // A block that stays until the machine goes away, or nullptr when the

@@ -11,34 +11,98 @@ int HexDigit(char c) {
   return -1;
 }
 
+SpeedReading NotANumber() {
+  return {0, SpeedProblem::kNotANumber};
+}
+SpeedReading OutOfRange() {
+  return {0, SpeedProblem::kOutOfRange};
+}
+
+// `text` in double quotes, control characters as \xNN, so the line stays one line.
+std::string Quoted(std::string_view text) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string quoted = "\"";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      quoted += "\\x";
+      quoted += kHex[byte >> 4];
+      quoted += kHex[byte & 15];
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "\"";
+}
+
 }  // namespace
 
-int32_t ParseSpeed(std::string_view text) {
+SpeedReading ReadSpeed(std::string_view text) {
   size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
   const bool hex = i < text.size() && text[i] == '$';
   if (hex) ++i;
-  if (i == text.size()) return 0;  // no digits
+  if (i == text.size()) return NotANumber();  // no digits
 
+  // The digits are checked to the end before a value out of range counts.
+  bool too_large = false;
   uint64_t value = 0;
   for (; i < text.size(); ++i) {
     if (hex) {
       const int digit = HexDigit(text[i]);
-      if (digit < 0) return 0;
+      if (digit < 0) return NotANumber();
       value = value << 4 | uint64_t(digit);
-      if (value > 0xFFFFFFFFu) return 0;
+      if (value > 0xFFFFFFFFu) {
+        too_large = true;
+        value = 0;
+      }
     } else {
-      if (text[i] < '0' || text[i] > '9') return 0;
+      if (text[i] < '0' || text[i] > '9') return NotANumber();
       value = value * 10 + uint64_t(text[i] - '0');
-      if (value > 2147483648u) return 0;
+      if (value > 2147483648u) {
+        too_large = true;
+        value = 0;
+      }
     }
   }
-  if (!hex && !negative && value > 2147483647u) return 0;
+  if (too_large || (!hex && !negative && value > 2147483647u)) return OutOfRange();
   // Hexadecimal fills all 32 bits: $FFFFFFFF is -1.
   const uint32_t bits = uint32_t(value);
-  return int32_t(negative ? 0u - bits : bits);
+  return {int32_t(negative ? 0u - bits : bits), SpeedProblem::kNone};
+}
+
+std::optional<std::string_view> SpeedArgument(const std::vector<std::string>& args) {
+  if (args.size() != 2) return std::nullopt;
+  return args[1];
+}
+
+std::optional<std::string> CommandLineNotice(const std::vector<std::string>& args) {
+  if (const std::optional<std::string_view> speed = SpeedArgument(args)) {
+    const SpeedProblem problem = ReadSpeed(*speed).problem;
+    if (problem == SpeedProblem::kNone) return std::nullopt;
+    std::string line =
+        "speed " + Quoted(*speed) +
+        (problem == SpeedProblem::kNotANumber ? " is not a number" : " is out of range") +
+        "; played with no delay";
+    if (*speed == "--help" || *speed == "--version") {
+      line += " (" + std::string(*speed) + " is an option only as the first argument)";
+    }
+    return line;
+  }
+  if (args.size() <= 2) return std::nullopt;
+  // The words after FILE, the first few by name.
+  constexpr size_t kNamed = 3;
+  std::string ignored;
+  for (size_t i = 1; i < args.size() && i <= kNamed; ++i) {
+    if (i > 1) ignored += i + 1 == args.size() ? " and " : ", ";
+    ignored += Quoted(args[i]);
+  }
+  if (args.size() - 1 > kNamed) {
+    ignored += " and " + std::to_string(args.size() - 1 - kNamed) + " more";
+  }
+  return "only FILE [SPEED] is read: " + ignored + " ignored; played at the file's own speed";
 }
 
 }  // namespace palomire

@@ -36,7 +36,7 @@ void StopTimerOnExit(void* data) {
   PlayerState& player = program.player;
   OpenFlic(program, args[0]);
   player.Speed = player.FLIHead.speed();
-  if (args.size() == 2) player.Speed = ParseSpeed(args[1]);
+  if (const auto speed = SpeedArgument(args)) player.Speed = ParseSpeed(*speed);
   player.Speed = SpeedMs(player.Speed, player.FLIHead.magic());
   program.display.Use32BitCopy = ProcessorClass(machine.cpu, program.display) >= 3;
   SetUpDisplay(program);

@@ -21,8 +21,11 @@ using File = std::unique_ptr<FILE, FileCloser>;
 
 // libpng reports errors through a callback that must not return: it keeps the
 // message and jumps back to the setjmp of the call in progress.
+// Its warnings (a file that reads, but not as it should: data past the rows,
+// an index past the palette) are kept, each once, for the caller to pass on.
 struct PngErrors {
   char message[200] = "";
+  char warnings[300] = "";
 };
 
 void OnPngError(png_structp png, png_const_charp message) {
@@ -31,7 +34,13 @@ void OnPngError(png_structp png, png_const_charp message) {
   png_longjmp(png, 1);
 }
 
-void OnPngWarning(png_structp, png_const_charp) {}
+void OnPngWarning(png_structp png, png_const_charp message) {
+  auto* errors = static_cast<PngErrors*>(png_get_error_ptr(png));
+  if (std::strstr(errors->warnings, message) != nullptr) return;
+  const size_t used = std::strlen(errors->warnings);
+  std::snprintf(errors->warnings + used, sizeof errors->warnings - used, "%s%s",
+                used == 0 ? "" : "; ", message);
+}
 
 void SetError(std::string* error, const std::string& text) {
   if (error != nullptr) *error = text;
@@ -52,11 +61,23 @@ const char* ColourTypeName(int colour_type) {
   }
 }
 
+// The first pixel whose index is past the palette's `entries`, as a reason.
+std::string IndexPastPalette(const PngPicture& picture) {
+  for (size_t i = 0; i < picture.pixels.size(); ++i) {
+    if (picture.pixels[i] < picture.palette_entries) continue;
+    return "pixel (" + std::to_string(i % size_t(picture.width)) + ", " +
+           std::to_string(i / size_t(picture.width)) + ") has index " +
+           std::to_string(picture.pixels[i]) + ", past the palette's " +
+           std::to_string(picture.palette_entries) + " entries";
+  }
+  return "";
+}
+
 // The libpng part of reading; on a libpng error it returns false with the
 // message in `errors`. Everything it fills lives in the caller's frame, so
 // nothing here is left half-made by the jump.
-bool ReadPng(png_structp png, png_infop info, FILE* file, const PngSizeCheck& check_size,
-             IndexedImage* image, std::string* reason) {
+bool ReadPngData(png_structp png, png_infop info, FILE* file, const PngSizeCheck& check_size,
+                 bool indexed_only, PngPicture* picture, std::string* reason) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_init_io(png, file);
   png_set_user_limits(png, kMaxSide, kMaxSide);
@@ -65,37 +86,52 @@ bool ReadPng(png_structp png, png_infop info, FILE* file, const PngSizeCheck& ch
   png_uint_32 width = 0, height = 0;
   int bit_depth = 0, colour_type = 0, interlace = 0;
   png_get_IHDR(png, info, &width, &height, &bit_depth, &colour_type, &interlace, nullptr, nullptr);
-  if (colour_type != PNG_COLOR_TYPE_PALETTE) {
-    *reason = std::string("not an indexed PNG (") + ColourTypeName(colour_type) + ")";
+  picture->indexed = colour_type == PNG_COLOR_TYPE_PALETTE;
+  picture->kind = picture->indexed ? "indexed" : ColourTypeName(colour_type);
+  if (indexed_only && !picture->indexed) {
+    *reason = std::string("not an indexed PNG (") + picture->kind + ")";
     return true;
   }
   if (check_size) {
     *reason = check_size(int(width), int(height));
     if (!reason->empty()) return true;
   }
-  png_colorp entries = nullptr;
-  int entry_count = 0;
-  if (png_get_PLTE(png, info, &entries, &entry_count) == 0) {
-    *reason = "indexed PNG without a palette";
-    return true;
+  if (picture->indexed) {
+    png_colorp entries = nullptr;
+    int entry_count = 0;
+    if (png_get_PLTE(png, info, &entries, &entry_count) == 0) {
+      *reason = "indexed PNG without a palette";
+      return true;
+    }
+    picture->palette_entries = entry_count;
+    for (int i = 0; i < entry_count && i < 256; ++i) {
+      picture->palette[3 * i] = entries[i].red;
+      picture->palette[3 * i + 1] = entries[i].green;
+      picture->palette[3 * i + 2] = entries[i].blue;
+    }
+    png_set_packing(png);  // 1, 2 and 4 bits per pixel: one index a byte
+  } else {
+    // Everything else as 8-bit RGBA, opaque where the file has no alpha.
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
   }
-  image->palette_entries = entry_count;
-  for (int i = 0; i < entry_count && i < 256; ++i) {
-    image->palette[3 * i] = entries[i].red;
-    image->palette[3 * i + 1] = entries[i].green;
-    image->palette[3 * i + 2] = entries[i].blue;
-  }
-  png_set_packing(png);  // 1, 2 and 4 bits per pixel: one index a byte
   const int passes = png_set_interlace_handling(png);
   png_read_update_info(png, info);
 
-  image->width = int(width);
-  image->height = int(height);
-  image->pixels.resize(size_t(width) * height);
+  const size_t bytes_per_pixel = picture->indexed ? 1 : 4;
+  picture->width = int(width);
+  picture->height = int(height);
+  picture->pixels.resize(size_t(width) * height * bytes_per_pixel);
   for (int pass = 0; pass < passes; ++pass) {
     for (png_uint_32 y = 0; y < height; ++y) {
-      png_read_row(png, &image->pixels[size_t(y) * width], nullptr);
+      png_read_row(png, &picture->pixels[size_t(y) * width * bytes_per_pixel], nullptr);
     }
+  }
+  if (picture->indexed) {
+    *reason = IndexPastPalette(*picture);
+    if (!reason->empty()) return true;
   }
   png_read_end(png, nullptr);
   return true;
@@ -158,10 +194,9 @@ bool WritePngFile(const std::string& path, int width, int height, const uint8_t*
   return true;
 }
 
-}  // namespace
-
-std::optional<IndexedImage> ReadIndexedPng(const std::string& path, std::string* error,
-                                           const PngSizeCheck& check_size) {
+// Reads `path`; `indexed_only` refuses any other kind before its pixels.
+std::optional<PngPicture> ReadPngFile(const std::string& path, std::string* error,
+                                      const PngSizeCheck& check_size, bool indexed_only) {
   File file(std::fopen(path.c_str(), "rb"));
   if (!file) {
     SetError(error, path + ": " + std::strerror(errno));
@@ -176,9 +211,9 @@ std::optional<IndexedImage> ReadIndexedPng(const std::string& path, std::string*
     SetError(error, path + ": out of memory");
     return std::nullopt;
   }
-  IndexedImage image;
+  PngPicture picture;
   std::string reason;
-  const bool read = ReadPng(png, info, file.get(), check_size, &image, &reason);
+  const bool read = ReadPngData(png, info, file.get(), check_size, indexed_only, &picture, &reason);
   png_destroy_read_struct(&png, &info, nullptr);
   if (!read) {
     SetError(error, path + ": not a readable PNG (" + errors.message + ")");
@@ -188,7 +223,23 @@ std::optional<IndexedImage> ReadIndexedPng(const std::string& path, std::string*
     SetError(error, path + ": " + reason);
     return std::nullopt;
   }
-  return image;
+  picture.warning = errors.warnings;
+  return picture;
+}
+
+}  // namespace
+
+std::optional<PngPicture> ReadPng(const std::string& path, std::string* error,
+                                  const PngSizeCheck& check_size) {
+  return ReadPngFile(path, error, check_size, false);
+}
+
+std::optional<IndexedImage> ReadIndexedPng(const std::string& path, std::string* error,
+                                           const PngSizeCheck& check_size) {
+  std::optional<PngPicture> picture = ReadPngFile(path, error, check_size, true);
+  if (!picture) return std::nullopt;
+  return IndexedImage{picture->width,   picture->height,          std::move(picture->pixels),
+                      picture->palette, picture->palette_entries, std::move(picture->warning)};
 }
 
 bool WriteIndexedPng(const std::string& path, int width, int height, const uint8_t* pixels,

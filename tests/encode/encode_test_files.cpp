@@ -1,4 +1,5 @@
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <csetjmp>
@@ -62,6 +63,52 @@ bool WriteAnyPng(const std::string& path, int width, int height, int colour_type
 
 bool WriteHeaderOnlyPng(const std::string& path, int width, int height) {
   return WritePng(path, width, height, PNG_COLOR_TYPE_PALETTE, 8, {}, true);
+}
+
+namespace {
+
+void PutU32(Bytes& out, uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(value >> shift));
+}
+
+void PutChunk(Bytes& out, const char* type, const Bytes& data) {
+  PutU32(out, uint32_t(data.size()));
+  Bytes typed(type, type + 4);
+  typed.insert(typed.end(), data.begin(), data.end());
+  out.insert(out.end(), typed.begin(), typed.end());
+  PutU32(out, uint32_t(crc32(0, typed.data(), uInt(typed.size()))));
+}
+
+}  // namespace
+
+bool WriteRawIndexedPng(const std::string& path, int width, int height, int palette_entries,
+                        const Bytes& indices, size_t extra_bytes) {
+  Bytes ihdr;
+  PutU32(ihdr, uint32_t(width));
+  PutU32(ihdr, uint32_t(height));
+  ihdr.insert(ihdr.end(), {8, 3, 0, 0, 0});  // 8 bits, indexed, no interlace
+  Bytes rows;
+  for (int y = 0; y < height; ++y) {
+    rows.push_back(0);  // filter: none
+    rows.insert(rows.end(), indices.begin() + size_t(y) * width,
+                indices.begin() + size_t(y + 1) * width);
+  }
+  rows.resize(rows.size() + extra_bytes, 0);
+  uLongf packed_size = compressBound(uLong(rows.size()));
+  Bytes packed(packed_size);
+  if (compress2(packed.data(), &packed_size, rows.data(), uLong(rows.size()), 9) != Z_OK) {
+    return false;
+  }
+  packed.resize(packed_size);
+  Bytes file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  PutChunk(file, "IHDR", ihdr);
+  PutChunk(file, "PLTE", Bytes(size_t(3 * palette_entries), 0x80));
+  PutChunk(file, "IDAT", packed);
+  PutChunk(file, "IEND", {});
+  FILE* out = std::fopen(path.c_str(), "wb");
+  if (out == nullptr) return false;
+  const bool written = std::fwrite(file.data(), 1, file.size(), out) == file.size();
+  return std::fclose(out) == 0 && written;
 }
 
 }  // namespace palomire::encode_test

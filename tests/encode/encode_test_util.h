@@ -88,4 +88,11 @@ bool WriteAnyPng(const std::string& path, int width, int height, int colour_type
 // then the file ends where its pixel data begins. False on failure.
 bool WriteHeaderOnlyPng(const std::string& path, int width, int height);
 
+// Writes an 8-bit indexed PNG by hand, as broken writers do: `indices` (width x
+// height) whatever the palette of `palette_entries` grey entries holds, and
+// `extra_bytes` zeros compressed after the rows in the pixel data. False on
+// failure.
+bool WriteRawIndexedPng(const std::string& path, int width, int height, int palette_entries,
+                        const Bytes& indices, size_t extra_bytes = 0);
+
 }  // namespace palomire::encode_test

@@ -41,6 +41,22 @@ void WriteFrame(const TempDir& dir, const std::string& name, int height, uint8_t
   ASSERT_TRUE(WriteIndexedPng(dir.File(name), 320, height, pixels.data(), palette, nullptr));
 }
 
+// 320x200 RGB samples. Variant 0: bands of 5 colours; 1: the same with a
+// block in a sixth colour; 2: 300 colours, one a column. The colours of 0 and
+// 1 have their low two bits clear, so the 6-bit DAC shows them exactly.
+Bytes TrueColourPicture(int variant) {
+  Bytes rgb;
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      uint32_t c = 0x102030u * uint32_t(y / 40 + 1);
+      if (variant == 1 && x >= 100 && x < 140 && y >= 50 && y < 70) c = 0xF88070;
+      if (variant == 2) c = uint32_t(std::min(x, 299)) * 0x000101u + 0x400000u;
+      rgb.insert(rgb.end(), {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
+    }
+  }
+  return rgb;
+}
+
 class MakeCli : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -48,7 +64,24 @@ class MakeCli : public ::testing::Test {
     WriteFrame(dir_, "b.png", 200, 2, 8);
     WriteFrame(dir_, "tall1.png", 400, 1);
     WriteFrame(dir_, "tall2.png", 400, 2);
-    ASSERT_TRUE(WriteAnyPng(dir_.File("rgb.png"), 320, 200, PNG_COLOR_TYPE_RGB, 8));
+    // True colour: two frames of a few colours, one of 300 colours, one with a
+    // pixel half transparent.
+    ASSERT_TRUE(
+        WriteAnyPng(dir_.File("rgb1.png"), 320, 200, PNG_COLOR_TYPE_RGB, 8, TrueColourPicture(0)));
+    ASSERT_TRUE(
+        WriteAnyPng(dir_.File("rgb2.png"), 320, 200, PNG_COLOR_TYPE_RGB, 8, TrueColourPicture(1)));
+    ASSERT_TRUE(
+        WriteAnyPng(dir_.File("many.png"), 320, 200, PNG_COLOR_TYPE_RGB, 8, TrueColourPicture(2)));
+    Bytes rgba(size_t(320) * 200 * 4, 255);
+    rgba[(size_t(9) * 320 + 30) * 4 + 3] = 128;
+    ASSERT_TRUE(WriteAnyPng(dir_.File("alpha.png"), 320, 200, PNG_COLOR_TYPE_RGB_ALPHA, 8, rgba));
+    // Indexed, written by hand: an index past the palette; pixel data that
+    // goes on long past the rows.
+    Bytes indices(64000, 1);
+    indices[320 + 5] = 3;
+    ASSERT_TRUE(WriteRawIndexedPng(dir_.File("past.png"), 320, 200, 2, indices));
+    indices[320 + 5] = 1;
+    ASSERT_TRUE(WriteRawIndexedPng(dir_.File("long.png"), 320, 200, 2, indices, 4 << 20));
     ASSERT_TRUE(WriteAnyPng(dir_.File("300.png"), 320, 300, PNG_COLOR_TYPE_PALETTE, 8));
     ASSERT_TRUE(WriteAnyPng(dir_.File("wide.png"), 640, 200, PNG_COLOR_TYPE_PALETTE, 8));
     for (int depth : {1, 2, 4}) {
@@ -77,7 +110,13 @@ TEST_F(MakeCli, FailuresGiveOneLineAStatusAndNoFile) {
     int status;
     const char* says;
   } cases[] = {
-      {"out.fli rgb.png", 1, "palomire-make: rgb.png: not an indexed PNG (RGB)"},
+      {"out.fli many.png", 1,
+       "palomire-make: many.png: 300 colours (RGB), more than the 256 a FLIC frame holds; reduce "
+       "them first, e.g. with ffmpeg"},
+      {"out.flc a.png alpha.png", 1,
+       "palomire-make: alpha.png: partly transparent pixel at (30, 9) (alpha 128 of 255)"},
+      {"out.flc past.png", 1,
+       "palomire-make: past.png: pixel (5, 1) has index 3, past the palette's 2 entries"},
       {"out.fli a.png broken.png", 1, "palomire-make: broken.png: not a readable PNG"},
       {"out.fli a.png missing.png", 1, "palomire-make: missing.png: No such file"},
       {"out.flc a.png tall1.png", 1, "tall1.png: 320x400, but the first frame is 320x200"},
@@ -215,6 +254,41 @@ TEST_F(MakeCli, GoodInputWritesAFileThatPlays) {
     }
     std::remove(dir_.File(c.out).c_str());
   }
+}
+
+// True-colour frames play in their own colours, each pixel exactly; the
+// second frame's new colour changes one palette entry, not the others.
+TEST_F(MakeCli, TrueColourFramesPlayInTheirOwnColours) {
+  const MakeRun run = RunMake(dir_, "out.flc rgb1.png rgb2.png");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  const PlayedFlic played = PlayFlic(ReadBytes(dir_.File("out.flc")));
+  ASSERT_EQ(played.problem, "");
+  ASSERT_EQ(played.frames.size(), 3u);
+  for (int f = 0; f < 2; ++f) {
+    const Bytes rgb = TrueColourPicture(f);
+    const PlayedFrame& frame = played.frames[size_t(f)];
+    for (size_t i = 0; i < 64000; ++i) {
+      const size_t entry = frame.pixels[i];
+      for (size_t k = 0; k < 3; ++k) {
+        ASSERT_EQ(frame.palette[3 * entry + k] * 4, rgb[3 * i + k])
+            << "frame " << f + 1 << ", pixel " << i;
+      }
+    }
+  }
+  size_t changed = 0;
+  for (size_t i = 0; i < 768; ++i)
+    changed += played.frames[0].palette[i] != played.frames[1].palette[i];
+  EXPECT_LE(changed, 3u) << "entries moved between the frames";
+}
+
+// A file whose pixel data runs on past its rows is taken, with what libpng
+// warned of on a line of its own.
+TEST_F(MakeCli, WhatLibpngWarnsOfIsSaid) {
+  const MakeRun run = RunMake(dir_, "out.flc long.png");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "palomire-make: long.png: libpng warned: IDAT: Too much image data\n");
+  EXPECT_EQ(PlayFlic(ReadBytes(dir_.File("out.flc"))).problem, "");
 }
 
 }  // namespace

@@ -115,6 +115,72 @@ TEST(IndexedPng, RefusesEverythingElseWithAReason) {
   }
 }
 
+// Indices past the file's palette are refused, where the pixel is; a file
+// whose pixel data goes on past its rows reads, with libpng's warning kept.
+TEST(IndexedPng, IndexPastThePaletteIsRefusedAndExtraDataWarned) {
+  TempDir dir;
+  Bytes indices(size_t(320) * 200, 1);
+  ASSERT_TRUE(WriteRawIndexedPng(dir.File("fits.png"), 320, 200, 2, indices));
+  indices[size_t(7) * 320 + 12] = 2;
+  ASSERT_TRUE(WriteRawIndexedPng(dir.File("past.png"), 320, 200, 2, indices));
+  std::string error;
+  const std::optional<IndexedImage> fits = ReadIndexedPng(dir.File("fits.png"), &error);
+  ASSERT_TRUE(fits) << error;
+  EXPECT_EQ(fits->warning, "");
+  EXPECT_FALSE(ReadIndexedPng(dir.File("past.png"), &error));
+  EXPECT_EQ(error,
+            dir.File("past.png") + ": pixel (12, 7) has index 2, past the palette's 2 entries");
+
+  indices[size_t(7) * 320 + 12] = 1;
+  ASSERT_TRUE(WriteRawIndexedPng(dir.File("long.png"), 320, 200, 2, indices, 4 << 20));
+  const std::optional<IndexedImage> long_data = ReadIndexedPng(dir.File("long.png"), &error);
+  ASSERT_TRUE(long_data) << error;
+  EXPECT_EQ(long_data->pixels, indices);
+  EXPECT_NE(long_data->warning.find("Too much image data"), std::string::npos)
+      << long_data->warning;
+}
+
+// Every kind of PNG reads, the true-colour ones as 8-bit RGBA: greyscale
+// spread to three channels, 16-bit samples cut to their high byte, no alpha
+// read as opaque.
+TEST(AnyPng, TrueColourReadsAsRgba) {
+  TempDir dir;
+  const struct {
+    const char* name;
+    int colour_type, depth;
+    Bytes samples;  // one pixel's, in the file
+    const char* kind;
+    Bytes rgba;
+  } cases[] = {
+      {"rgb", PNG_COLOR_TYPE_RGB, 8, {10, 20, 30}, "RGB", {10, 20, 30, 255}},
+      {"rgba", PNG_COLOR_TYPE_RGB_ALPHA, 8, {10, 20, 30, 40}, "RGBA", {10, 20, 30, 40}},
+      {"grey", PNG_COLOR_TYPE_GRAY, 8, {77}, "greyscale", {77, 77, 77, 255}},
+      {"grey-alpha",
+       PNG_COLOR_TYPE_GRAY_ALPHA,
+       8,
+       {77, 0},
+       "greyscale with alpha",
+       {77, 77, 77, 0}},
+      {"rgb16", PNG_COLOR_TYPE_RGB, 16, {1, 2, 3, 4, 5, 6}, "RGB", {1, 3, 5, 255}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes samples;
+    for (int i = 0; i < 3 * 2; ++i)
+      samples.insert(samples.end(), c.samples.begin(), c.samples.end());
+    const std::string path = dir.File(std::string(c.name) + ".png");
+    ASSERT_TRUE(WriteAnyPng(path, 3, 2, c.colour_type, c.depth, samples));
+    std::string error;
+    const std::optional<PngPicture> picture = ReadPng(path, &error);
+    ASSERT_TRUE(picture) << error;
+    EXPECT_FALSE(picture->indexed);
+    EXPECT_STREQ(picture->kind, c.kind);
+    Bytes expected;
+    for (int i = 0; i < 3 * 2; ++i) expected.insert(expected.end(), c.rgba.begin(), c.rgba.end());
+    EXPECT_EQ(picture->pixels, expected);
+  }
+}
+
 TEST(IndexedPng, WriteFailureIsReported) {
   std::string error;
   const std::array<uint8_t, 768> palette{};

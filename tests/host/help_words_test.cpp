@@ -30,7 +30,12 @@ TEST(HelpWords, HelpAndVersionAsTheFirstWordOthersAsBefore) {
       {{"--version", "--help"}, 0, version_line, ""},
       {{"./--help"}, 1, "", "Framehead magic\n"},
       {{"./--version"}, 1, "", "Framehead magic\n"},
-      {{"anim.fli", "--help"}, 1, "", "Framehead magic\n"},  // a speed of 0
+      // A speed of 0, said after the run.
+      {{"anim.fli", "--help"},
+       1,
+       "",
+       "Framehead magic\npalomire: speed \"--help\" is not a number; played with no delay "
+       "(--help is an option only as the first argument)\n"},
       {{"--Help"}, 1, "", "File not found\n"},
       {{"-h"}, 1, "", "File not found\n"},
   };

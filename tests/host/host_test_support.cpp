@@ -23,7 +23,9 @@ uint32_t QuadrantColour(int x, int y) {
   return x < 160 ? kBlue : kWhite;
 }
 
-std::vector<uint8_t> QuadrantAnimation(int height, bool bad_second_frame) {
+namespace {
+
+IndexedFrame QuadrantFrame(int height) {
   const uint32_t colours[] = {0, kRed, kGreen, kBlue, kWhite, kYellow};
   IndexedFrame frame;
   frame.height = height;
@@ -41,6 +43,22 @@ std::vector<uint8_t> QuadrantAnimation(int height, bool bad_second_frame) {
       frame.pixels[size_t(y) * 320 + x] = uint8_t(index);
     }
   }
+  return frame;
+}
+
+}  // namespace
+
+std::vector<uint8_t> BlinkingQuadrants(int height) {
+  std::vector<IndexedFrame> frames{QuadrantFrame(height), QuadrantFrame(height)};
+  const int scale = height / 200;
+  for (int y = kBlinkY * scale; y < (kBlinkY + 10) * scale; ++y) {
+    for (int x = kBlinkX; x < kBlinkX + 10; ++x) frames[1].pixels[size_t(y) * 320 + x] = 0;
+  }
+  return EncodeFlic(frames, height == 200 ? FlicKind::kFli : FlicKind::kFlc, 10);
+}
+
+std::vector<uint8_t> QuadrantAnimation(int height, bool bad_second_frame) {
+  const IndexedFrame frame = QuadrantFrame(height);
   std::vector<IndexedFrame> frames{frame};
   if (bad_second_frame) frames.push_back(frame);
   std::vector<uint8_t> file =

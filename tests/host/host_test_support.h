@@ -27,6 +27,12 @@ constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kWhite 
 // FLC for 400. `bad_second_frame` adds a frame whose type is wrong.
 std::vector<uint8_t> QuadrantAnimation(int height, bool bad_second_frame = false);
 
+// The quadrant animation with a second frame in which a 10x10 block of the
+// white quadrant, from picture pixel (kBlinkX, kBlinkY) of 320x200, is black:
+// it blinks while the animation plays.
+constexpr int kBlinkX = 200, kBlinkY = 170;
+std::vector<uint8_t> BlinkingQuadrants(int height);
+
 // The colour at picture position (x, y) of a 320x200 quadrant picture.
 uint32_t QuadrantColour(int x, int y);
 

@@ -67,6 +67,42 @@ TEST(NoDisplay, SdlVideoDriverVariableLetsItPlayHeadless) {
   EXPECT_EQ(run.out + run.err, "Framehead magic\n");
 }
 
+// After the run, one line on stderr says how arguments that look meant
+// otherwise were taken; the program's own line and status stay as they are.
+// The first frame plays, the broken second one ends the run with status 1.
+TEST(NoDisplay, ArgumentsTakenOtherwiseGetANoticeAfterTheRun) {
+  const struct {
+    std::vector<std::string> after_file;
+    std::string notice;
+  } cases[] = {
+      {{"abc"}, "palomire: speed \"abc\" is not a number; played with no delay\n"},
+      {{"--help"},
+       "palomire: speed \"--help\" is not a number; played with no delay (--help is an option "
+       "only as the first argument)\n"},
+      {{"10", "b.flc"},
+       "palomire: only FILE [SPEED] is read: \"10\" and \"b.flc\" ignored; played at the "
+       "file's own speed\n"},
+      {{"10"}, ""},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    std::vector<std::string> args = {dir.Write("a.fli", QuadrantAnimation(200, true))};
+    args.insert(args.end(), c.after_file.begin(), c.after_file.end());
+    const Headless run = RunHeadless(dir, args, {{"SDL_VIDEODRIVER", "dummy"}});
+    EXPECT_EQ(run.status, std::optional<int>(1)) << c.after_file[0];
+    EXPECT_EQ(run.out + run.err, "Framehead magic\n" + c.notice);
+  }
+  // A file the program refuses before it reads the speed, or one with nowhere
+  // to be shown, gets no notice: nothing played.
+  TempDir dir;
+  const Headless missing = RunHeadless(dir, {dir.File("missing.fli"), "abc"});
+  EXPECT_EQ(missing.out + missing.err, "File not found\n");
+  const Headless nowhere = RunHeadless(dir, {dir.Write("a.fli", QuadrantAnimation(200)), "abc"});
+  EXPECT_EQ(nowhere.status, std::optional<int>(1));
+  EXPECT_EQ(nowhere.err.find("palomire: speed"), std::string::npos) << nowhere.err;
+  EXPECT_NE(nowhere.err.find("nowhere to show the picture"), std::string::npos) << nowhere.err;
+}
+
 TEST(NoDisplay, QuitSignalsEndItAndDeadlyOnesKillItWithTheSignal) {
   // SIGQUIT quits as SIGTERM does: no core, status 131. A deadly signal, once
   // the terminal would be given back, ends the process with the signal

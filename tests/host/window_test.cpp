@@ -15,7 +15,12 @@ namespace {
 struct Screenshot {
   int width = 0, height = 0;
   std::vector<uint32_t> pixels;
-  uint32_t At(int x, int y) const { return pixels[size_t(y) * width + x]; }
+  // The colour at (x, y), or kNoPixel outside the picture taken.
+  static constexpr uint32_t kNoPixel = 0xFF000000;
+  uint32_t At(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height || pixels.empty()) return kNoPixel;
+    return pixels[size_t(y) * width + x];
+  }
 };
 
 class WindowTest : public ::testing::Test {
@@ -45,7 +50,7 @@ class WindowTest : public ::testing::Test {
   bool Shows(int x, int y, uint32_t colour) {
     return WaitUntil([&] {
       Screenshot shot = Shot();
-      return x < shot.width && y < shot.height && shot.At(x, y) == colour;
+      return shot.At(x, y) == colour;
     });
   }
 
@@ -61,7 +66,7 @@ class WindowPicture : public WindowTest, public ::testing::WithParamInterface<in
 TEST_P(WindowPicture, ShowsTheFirstFrameAt4To3AndAKeyEndsIt) {
   const int height = GetParam();
   Start(dir_.Write(height == 200 ? "quadrants.fli" : "tall quadrants.flc",
-                   QuadrantAnimation(height)));
+                   BlinkingQuadrants(height)));
   // 960x720 is the largest multiple of 320x240 within 85% of a 1280x1024 desktop.
   EXPECT_EQ(display_.Size(window_), std::make_pair(960, 720));
   ASSERT_TRUE(Shows(480, 600, kWhite)) << "the first frame never appeared";
@@ -100,11 +105,26 @@ TEST_P(WindowPicture, ShowsTheFirstFrameAt4To3AndAKeyEndsIt) {
   EXPECT_EQ(boxed.At(900, 250), 0x000000u);
 
   // F11 and Alt+Enter toggle full screen (there is no window manager here to
-  // show it) and are no keys: playback goes on. A key would end it after the
-  // next frame, a few tens of milliseconds.
+  // show it) and are no keys: playback goes on. The window handles its events
+  // in order, so once a resize after them shows, both were handled; a key
+  // would then end playback at the next frame's end. The block blinking twice
+  // after that shows a frame decoded after such an end.
   ASSERT_TRUE(display_.TypeKey(window_, "F11"));
   ASSERT_TRUE(display_.TypeKey(window_, "alt+Return"));
-  EXPECT_EQ(player_->Wait(std::chrono::milliseconds(500)), std::nullopt);
+  display_.Resize(window_, 1000, 600);  // the picture 800x600 from x = 100
+  Screenshot resized;
+  ASSERT_TRUE(WaitUntil([&] {
+    resized = Shot();
+    return resized.width == 1000 && resized.height == 600 && resized.At(105, 5) == kRed &&
+           resized.At(50, 300) == 0x000000u;
+  })) << "the resize after the keys never showed";
+  const int block_x = 100 + int((kBlinkX + 5.5) * 2.5), block_y = int((kBlinkY + 5.5) * 3);
+  const uint32_t first = resized.At(block_x, block_y);
+  ASSERT_TRUE(WaitUntil([&] {
+    const uint32_t now = Shot().At(block_x, block_y);
+    return now != first && now != Screenshot::kNoPixel;
+  })) << "playback ended at the full-screen keys";
+  ASSERT_TRUE(Shows(block_x, block_y, first)) << "playback ended at the full-screen keys";
 
   ASSERT_TRUE(display_.TypeKey(window_, "x"));
   EXPECT_EQ(player_->Wait(), std::optional<int>(0));

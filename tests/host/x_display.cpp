@@ -35,9 +35,18 @@ std::string ReadDisplayNumber(int fd) {
   return {};
 }
 
+// Xlib's own handler ends the process on any error, such as asking for the
+// pixels of a window the player took away when it ended: that would leave
+// this display's server running and the test unreported. The request then
+// fails instead (an empty picture, a size of 0 x 0).
+int KeepGoing(Display*, XErrorEvent*) {
+  return 0;
+}
+
 }  // namespace
 
 VirtualDisplay::VirtualDisplay() {
+  XSetErrorHandler(KeepGoing);
   int pipe_fds[2];
   if (pipe(pipe_fds) != 0) return;
   server_ = fork();

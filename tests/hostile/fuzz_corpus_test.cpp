@@ -1,17 +1,20 @@
 // The committed inputs of the fuzz targets (fuzz/seeds/T, the minimized
 // corpus of long runs in fuzz/corpus/T, inputs that once made a target fail in
-// fuzz/regressions/T), replayed through the same code as the fuzz targets. Under the sanitizer
-// build a decoder input that reads or writes outside its buffers fails here; a player input must
-// end its run by the rules.
+// fuzz/regressions/T), replayed through the same code as the fuzz targets. A decoder input
+// that reads or writes outside its buffers fails here; a player input must end its run by the
+// rules.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <span>
+#include <string>
 
 #include "decode/chunk_decoders.h"
 #include "fuzz/decoder_inputs.h"
@@ -47,23 +50,101 @@ std::vector<std::pair<std::string, Bytes>> InputsOf(const std::string& name) {
 
 struct DecoderTarget {
   const char* name;
-  void (*run)(std::span<const uint8_t>);
+  fuzz::DecodeInput decode;
 };
 
 const DecoderTarget kDecoderTargets[] = {
-    {"color", fuzz::RunColorInput},
-    {"byte_run", fuzz::RunByteRunInput},
-    {"byte_delta", fuzz::RunByteDeltaInput},
-    {"word_delta", fuzz::RunWordDeltaInput},
+    {"color", fuzz::DecodeColorInput},
+    {"byte_run", fuzz::DecodeByteRunInput},
+    {"byte_delta", fuzz::DecodeByteDeltaInput},
+    {"word_delta", fuzz::DecodeWordDeltaInput},
 };
 
+// One block holding every buffer of a decoder input, each between guard
+// bytes: the chunk buffer, FrameBuffer1, FrameBuffer2 and the palette table.
+// A write outside a buffer changes a guard; a read outside the chunk buffer
+// sees the guards, so the result then differs with the guards' value.
+class GuardedBuffers {
+ public:
+  static constexpr size_t kGuard = kFrameBufferBytes;  // a whole buffer's worth each side
+
+  GuardedBuffers(std::span<const uint8_t> chunk_buffer, uint8_t guard)
+      : guard_(guard),
+        sizes_{chunk_buffer.size(), kFrameBufferBytes, kFrameBufferBytes, 768},
+        block_(Offset(4), guard) {
+    std::copy(chunk_buffer.begin(), chunk_buffer.end(), Buffer(0));
+    // The same starting picture and palette whatever the guards hold.
+    for (size_t i = 1; i < 4; ++i) {
+      for (size_t j = 0; j < sizes_[i]; ++j) Buffer(i)[j] = uint8_t(j * 7 + i);
+    }
+  }
+
+  std::span<const uint8_t> ChunkBuffer() { return {Buffer(0), sizes_[0]}; }
+  fuzz::DecoderOutputs Outputs() {
+    return {Buffer(1), Buffer(2), std::span<uint8_t, 768>(Buffer(3), 768)};
+  }
+  // The bytes of every buffer, guards left out.
+  Bytes Contents() {
+    Bytes all;
+    for (size_t i = 0; i < 4; ++i) all.insert(all.end(), Buffer(i), Buffer(i) + sizes_[i]);
+    return all;
+  }
+  // The first guard byte that changed, as "before buffer i + k", or "".
+  std::string ChangedGuard() const {
+    static const char* const kNames[] = {"chunk buffer", "FrameBuffer1", "FrameBuffer2", "table"};
+    for (size_t i = 0; i <= 4; ++i) {
+      const size_t from = i == 0 ? 0 : Offset(i - 1) + kGuard + sizes_[i - 1];
+      for (size_t at = from; at < from + kGuard; ++at) {
+        if (block_[at] == guard_) continue;
+        return i < 4 ? std::to_string(from + kGuard - at) + " bytes before " + kNames[i]
+                     : std::to_string(at - from) + " bytes after the table";
+      }
+    }
+    return "";
+  }
+
+ private:
+  // Where the guard before buffer i starts (i = 4: the end of the last guard).
+  size_t Offset(size_t i) const {
+    size_t at = 0;
+    for (size_t k = 0; k < i; ++k) at += kGuard + sizes_[k];
+    return i == 4 ? at + kGuard : at;
+  }
+  uint8_t* Buffer(size_t i) { return block_.data() + Offset(i) + kGuard; }
+
+  uint8_t guard_;
+  size_t sizes_[4];
+  Bytes block_;
+};
+
+// Every committed decoder input, decoded twice between guards of 00h and of
+// FFh: no guard changes, and both runs end alike with the same picture and
+// palette. This bites in any build; the sanitizer build catches more in the
+// run on exact blocks.
 TEST(FuzzCorpus, DecoderInputsStayInsideTheirBuffers) {
   for (const DecoderTarget& target : kDecoderTargets) {
     const auto inputs = InputsOf(target.name);
     EXPECT_FALSE(inputs.empty()) << target.name;
     for (const auto& [name, bytes] : inputs) {
       SCOPED_TRACE(std::string(target.name) + " " + name);
-      target.run(bytes);
+      // As the fuzz target runs it, in blocks of exactly their sizes, where the
+      // sanitizer build catches any access outside them.
+      const auto exact = std::make_unique<uint8_t[]>(bytes.size());
+      std::copy(bytes.begin(), bytes.end(), exact.get());
+      fuzz::RunInput(target.decode, {exact.get(), bytes.size()});
+
+      DataEnd ends[2];
+      Bytes contents[2];
+      for (int run = 0; run < 2; ++run) {
+        GuardedBuffers buffers(fuzz::ChunkBufferOf(bytes), run == 0 ? 0x00 : 0xFF);
+        ends[run] = target.decode(fuzz::Selector(bytes), buffers.ChunkBuffer(), buffers.Outputs());
+        EXPECT_EQ(buffers.ChangedGuard(), "") << "guards of " << (run == 0 ? "00h" : "FFh");
+        contents[run] = buffers.Contents();
+      }
+      EXPECT_EQ(ends[0].bytes_read, ends[1].bytes_read);
+      EXPECT_EQ(ends[0].ran_out, ends[1].ran_out);
+      EXPECT_LE(ends[0].bytes_read, fuzz::ChunkBufferOf(bytes).size());
+      EXPECT_TRUE(contents[0] == contents[1]) << "the result depends on bytes outside the input";
     }
   }
 }

@@ -2,9 +2,10 @@
 // manager meets what it wrote.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
-#include <thread>
+#include <sstream>
 
 #include "app/version.h"
 #include "installed_files.h"
@@ -68,6 +69,22 @@ TEST_F(StagedInstall, WritesTheCommandsManPagesDesktopEntryMimeTypeIconAndExampl
               "0 1")
         << icon;
   }
+}
+
+// The copyright file names the MIT license by the format's name for it and
+// holds the terms of LICENSE, line for line.
+TEST_F(StagedInstall, CopyrightFileHoldsTheLicense) {
+  const std::string copyright = ReadFile(Data() + "/doc/palomire/copyright");
+  EXPECT_NE(copyright.find("Files: *\nCopyright: 2026 The PALOMIRE developers\nLicense: Expat\n"),
+            std::string::npos)
+      << copyright;
+  std::istringstream license(ReadFile(std::string(PALOMIRE_SOURCE_DIR) + "/LICENSE"));
+  std::string terms, line;
+  for (int skipped = 0; skipped < 4 && std::getline(license, line); ++skipped) {
+  }  // the title, the copyright line and the blank lines after them
+  while (std::getline(license, line)) terms += line.empty() ? " .\n" : " " + line + "\n";
+  ASSERT_NE(terms.find("Permission is hereby granted"), std::string::npos) << terms;
+  EXPECT_NE(copyright.find("\nLicense: Expat\n" + terms), std::string::npos) << copyright;
 }
 
 TEST_F(StagedInstall, EveryInstalledCommandAnswersVersionAndHelp) {
@@ -149,15 +166,14 @@ TEST_F(StagedInstall, OpeningAFlicFileStartsThePlayerOnIt) {
   header[10] = 300 & 0xFF;
   header[11] = 300 >> 8;
   const std::string clip = root_->Write("a clip.flc", header);
-  const std::string said = root_->File("said");
-  const ShellRun open = RunShell(DesktopEnvironment() + "SDL_VIDEODRIVER=dummy gio open " +
-                                 Quoted(clip) + " > " + Quoted(said) + " 2>&1");
+  // gio starts the player and returns; the player writes to a FIFO, and
+  // reading it to its end waits for every writer, the player too, to close it.
+  const std::string said = root_->File("said"), pipe = root_->File("said.fifo");
+  const ShellRun open = RunShell(
+      "mkfifo " + Quoted(pipe) + " && { timeout 30 cat " + Quoted(pipe) + " > " + Quoted(said) +
+      " & " + DesktopEnvironment() + "SDL_VIDEODRIVER=dummy gio open " + Quoted(clip) + " > " +
+      Quoted(pipe) + " 2>&1; status=$?; wait $! || exit 124; exit $status; }");
   EXPECT_EQ(open.status, 0);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (ReadFile(said).empty() && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the rest of the line
   EXPECT_EQ(ReadFile(said), "Unsupported resolution\n");
 }
 
@@ -206,6 +222,57 @@ TEST_F(StagedInstall, UninstallRemovesWhatTheManifestListsAndNothingElse) {
   EXPECT_EQ(RunShell("test -e " + Quoted(Data() + "/doc/palomire")).status, 1)
       << "the package's own directory is left";
   EXPECT_EQ(RunShell("test -e " + Quoted(manifest)).status, 1) << "the manifest is left";
+}
+
+// Everything under `dir`, directories with a slash at the end.
+std::vector<std::string> EntriesUnder(const std::string& dir) {
+  std::vector<std::string> entries;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+    entries.push_back(std::filesystem::relative(entry.path(), dir).string() +
+                      (entry.is_directory() ? "/" : ""));
+  }
+  std::sort(entries.begin(), entries.end());
+  return entries;
+}
+
+// `make install` and `make uninstall` (cmake/Install.cmake, Uninstall.cmake)
+// under a prefix of their own: the man page's examples follow the prefix, and
+// uninstalling removes the directories the install made and left empty, but
+// not those that were there before or hold another's file since.
+TEST(InstallAndUninstall, TheDirectoriesTheInstallMadeGoWhenLeftEmpty) {
+  TempDir root;
+  const std::string lists = root.File("lists"), prefix = "/opt/palomire";
+  const std::string staged = root.File("stage") + prefix;
+  ASSERT_TRUE(std::filesystem::create_directories(lists));
+  ASSERT_TRUE(std::filesystem::create_directories(staged + "/share/man"));  // there before
+  const std::string cmake = Quoted(PALOMIRE_CMAKE),
+                    cmake_dir = std::string(PALOMIRE_SOURCE_DIR) + "/cmake";
+  const std::string env = "DESTDIR=" + Quoted(root.File("stage")) + " ";
+  const ShellRun install = RunShell(env + cmake + " -DBUILD=" + Quoted(PALOMIRE_BUILD_DIR) +
+                                    " -DPREFIX=" + prefix + " -DLISTS=" + Quoted(lists) + " -P " +
+                                    Quoted(cmake_dir + "/Install.cmake") + " 2>&1");
+  ASSERT_EQ(install.status, 0) << install.out;
+
+  const std::string page = RunShell("zcat " + Quoted(staged + "/share/man/man1/palomire.1.gz")).out;
+  const std::string example = prefix + "/share/doc/palomire/examples/demo.fli";
+  EXPECT_NE(page.find(".B palomire " + example + "\n"), std::string::npos) << page;
+  EXPECT_TRUE(std::filesystem::exists(root.File("stage") + example));
+
+  const std::string theirs = staged + "/share/icons/hicolor/48x48/apps/other.png";
+  ASSERT_EQ(RunShell("touch " + Quoted(theirs)).status, 0);
+  const ShellRun uninstall =
+      RunShell(env + cmake + " -DMANIFEST=" + Quoted(lists + "/installed-files.txt") +
+               " -DDIRS=" + Quoted(lists + "/installed-dirs.txt") + " -P " +
+               Quoted(cmake_dir + "/Uninstall.cmake") + " 2>&1");
+  ASSERT_EQ(uninstall.status, 0) << uninstall.out;
+  EXPECT_EQ(
+      EntriesUnder(root.File("stage")),
+      (std::vector<std::string>{
+          "opt/", "opt/palomire/", "opt/palomire/share/", "opt/palomire/share/icons/",
+          "opt/palomire/share/icons/hicolor/", "opt/palomire/share/icons/hicolor/48x48/",
+          "opt/palomire/share/icons/hicolor/48x48/apps/",
+          "opt/palomire/share/icons/hicolor/48x48/apps/other.png", "opt/palomire/share/man/"}));
+  EXPECT_EQ(EntriesUnder(lists), std::vector<std::string>{}) << "the lists are left";
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "player/command_line.h"
 
@@ -10,6 +13,7 @@ namespace {
 struct SpeedCase {
   const char* text;
   int32_t speed;
+  SpeedProblem problem = SpeedProblem::kNone;
 };
 
 class ParseSpeedTest : public ::testing::TestWithParam<SpeedCase> {};
@@ -17,19 +21,60 @@ class ParseSpeedTest : public ::testing::TestWithParam<SpeedCase> {};
 TEST_P(ParseSpeedTest, ConvertsOrGivesZero) {
   EXPECT_EQ(ParseSpeed(GetParam().text), GetParam().speed)
       << "argument \"" << GetParam().text << '"';
+  EXPECT_EQ(ReadSpeed(GetParam().text).problem, GetParam().problem)
+      << "argument \"" << GetParam().text << '"';
 }
+
+constexpr SpeedProblem kNaN = SpeedProblem::kNotANumber, kRange = SpeedProblem::kOutOfRange;
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, ParseSpeedTest,
     ::testing::Values(SpeedCase{"5", 5}, SpeedCase{"$1F", 31}, SpeedCase{"$1f", 31},
                       SpeedCase{"  7", 7}, SpeedCase{"+7", 7}, SpeedCase{"-5", -5},
-                      SpeedCase{"-$10", -16}, SpeedCase{"0", 0}, SpeedCase{"abc", 0},
-                      SpeedCase{"12a", 0}, SpeedCase{"1 2", 0}, SpeedCase{"", 0}, SpeedCase{"$", 0},
-                      SpeedCase{"-", 0}, SpeedCase{"$1G", 0}, SpeedCase{"2147483647", INT32_MAX},
-                      SpeedCase{"2147483648", 0}, SpeedCase{"-2147483648", INT32_MIN},
-                      SpeedCase{"-2147483649", 0}, SpeedCase{"$FFFFFFFF", -1},
-                      SpeedCase{"$100000000", 0}, SpeedCase{"00000000000000000000012", 12},
-                      SpeedCase{"7 ", 0}));
+                      SpeedCase{"-$10", -16}, SpeedCase{"0", 0}, SpeedCase{"abc", 0, kNaN},
+                      SpeedCase{"12a", 0, kNaN}, SpeedCase{"1 2", 0, kNaN}, SpeedCase{"", 0, kNaN},
+                      SpeedCase{"$", 0, kNaN}, SpeedCase{"-", 0, kNaN}, SpeedCase{"$1G", 0, kNaN},
+                      SpeedCase{"2147483647", INT32_MAX}, SpeedCase{"2147483648", 0, kRange},
+                      SpeedCase{"-2147483648", INT32_MIN}, SpeedCase{"-2147483649", 0, kRange},
+                      SpeedCase{"$FFFFFFFF", -1}, SpeedCase{"$100000000", 0, kRange},
+                      SpeedCase{"99999999999999999999999x", 0, kNaN},
+                      SpeedCase{"00000000000000000000012", 12}, SpeedCase{"7 ", 0, kNaN}));
+
+// What the hosts print after the run, for each way the program takes its
+// arguments: the speed only as the second of exactly two.
+TEST(CommandLineNotice, SaysHowArgumentsThatLookMeantOtherwiseWereTaken) {
+  const struct {
+    std::vector<std::string> args;
+    std::optional<std::string> notice;
+  } cases[] = {
+      {{}, std::nullopt},
+      {{"a.fli"}, std::nullopt},
+      {{"a.fli", "70"}, std::nullopt},
+      {{"a.fli", "-5"}, std::nullopt},  // a number: no delay is what it says
+      {{"a.fli", "0"}, std::nullopt},
+      {{"a.fli", "abc"}, "speed \"abc\" is not a number; played with no delay"},
+      {{"a.fli", "b.flc"}, "speed \"b.flc\" is not a number; played with no delay"},
+      {{"a.fli", "2147483648"}, "speed \"2147483648\" is out of range; played with no delay"},
+      {{"a.fli", "--help"},
+       "speed \"--help\" is not a number; played with no delay (--help is an option only as "
+       "the first argument)"},
+      {{"a.fli", "--version"},
+       "speed \"--version\" is not a number; played with no delay (--version is an option only "
+       "as the first argument)"},
+      {{"a.fli", "1\x1b[2J"}, "speed \"1\\x1b[2J\" is not a number; played with no delay"},
+      {{"a.fli", "10", "b.flc"},
+       "only FILE [SPEED] is read: \"10\" and \"b.flc\" ignored; played at the file's own speed"},
+      {{"a.fli", "b", "c", "d"},
+       "only FILE [SPEED] is read: \"b\", \"c\" and \"d\" ignored; played at the file's own "
+       "speed"},
+      {{"a.fli", "b", "c", "d", "e", "f"},
+       "only FILE [SPEED] is read: \"b\", \"c\", \"d\" and 2 more ignored; played at the "
+       "file's own speed"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CommandLineNotice(c.args), c.notice) << c.args.size() << " arguments";
+  }
+}
 
 }  // namespace
 }  // namespace palomire

@@ -88,7 +88,17 @@ TEST(RecorderCli, StatusesOfUsageErrorsAndFatalErrors) {
 
   const ShellRun bad = RunRecorder(file.path() + " --passes 0");
   EXPECT_EQ(bad.status, 2);
-  EXPECT_EQ(std::count(bad.err.begin(), bad.err.end(), '\n'), 1);
+  EXPECT_EQ(bad.err, "palomire-record: --passes 0: must be 1 or more\n");
+  EXPECT_EQ(bad.out, "");
+
+  // A speed that is no number plays with no delay, as the player takes it,
+  // and says so after the run; status and frames are the player's.
+  const std::string frames = file.dir() + "/frames";
+  const ShellRun not_a_number = RunRecorder(file.path() + " fast --frames " + frames);
+  EXPECT_EQ(not_a_number.status, 0);
+  EXPECT_EQ(not_a_number.err,
+            "palomire-record: speed \"fast\" is not a number; played with no delay\n");
+  EXPECT_TRUE(std::filesystem::exists(frames + "/00002.png"));
 
   const ShellRun missing = RunRecorder(file.dir() + "/none.flc");
   EXPECT_EQ(missing.status, 1);

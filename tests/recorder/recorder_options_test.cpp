@@ -41,34 +41,46 @@ TEST(RecorderOptions, DoubleDashEndsTheOptions) {
   EXPECT_EQ(o.passes, 1u);
 }
 
-TEST(RecorderOptions, RefusesWhatIsNotAnOptionOrValue) {
-  const std::vector<std::vector<std::string>> bad = {{"a.flc", "--speed", "5"},
-                                                     {"a.flc", "--passes"},
-                                                     {"a.flc", "--passes", "0"},
-                                                     {"a.flc", "--passes=-1"},
-                                                     {"a.flc", "--key-at", "x"},
-                                                     {"a.flc", "--max-ticks=0"},
-                                                     {"a.flc", "--realtime=1"},
-                                                     {"a.flc", "--frames="},
-                                                     {"a.flc", "--passes", "2x"},
-                                                     {"a.flc", "--every-chunk=yes"},
-                                                     {"a.flc", "--every-chunk"},
-                                                     {"a.flc", "--gif=a.gif", "--every-chunk"},
-                                                     {"a.flc", "--help=1"},
-                                                     {"a.flc", "--max-presentations=0"},
-                                                     {"a.flc", "--gif"},
-                                                     {"a.flc", "--gif="},
-                                                     {"a.flc", "--scale", "640x480"},
-                                                     {"a.flc", "--gif=a.gif", "--scale", "640"},
-                                                     {"a.flc", "--gif=a.gif", "--scale", "x480"},
-                                                     {"a.flc", "--gif=a.gif", "--scale", "0x480"},
-                                                     {"a.flc", "--gif=a.gif", "--scale", "4097x1"},
-                                                     {"a.flc", "--gif=a.gif", "--scale", "64x48x2"},
-                                                     {"a.flc", "--gif=a.gif", "--scale", "-6x4"}};
-  for (const auto& words : bad) {
+// Each refusal is one line that names the option, its value as given, and why.
+TEST(RecorderOptions, RefusesWhatIsNotAnOptionOrValueAndSaysWhy) {
+  const struct {
+    std::vector<std::string> words;
+    const char* why;
+  } bad[] = {
+      {{"a.flc", "--speed", "5"}, "--speed: no such option (see --help)"},
+      {{"a.flc", "--passes"}, "--passes: needs a value"},
+      {{"a.flc", "--passes", "0"}, "--passes 0: must be 1 or more"},
+      {{"a.flc", "--passes=-1"}, "--passes -1: not a whole number"},
+      {{"a.flc", "--key-at", "x"}, "--key-at x: not a whole number"},
+      {{"a.flc", "--max-ticks=0"}, "--max-ticks 0: must be 1 or more"},
+      {{"a.flc", "--realtime=1"}, "--realtime=1: --realtime takes no value"},
+      {{"a.flc", "--frames="}, "--frames \"\": needs a name"},
+      {{"a.flc", "--passes", "2x"}, "--passes 2x: not a whole number"},
+      {{"a.flc", "--passes", "99999999999999999999"}, "--passes 99999999999999999999: too large"},
+      {{"a.flc", "--every-chunk=yes"}, "--every-chunk=yes: --every-chunk takes no value"},
+      {{"a.flc", "--every-chunk"}, "--every-chunk needs --frames"},
+      {{"a.flc", "--gif=a.gif", "--every-chunk"}, "--every-chunk needs --frames"},
+      {{"a.flc", "--help=1"}, "--help=1: --help takes no value"},
+      {{"a.flc", "--max-presentations=0"}, "--max-presentations 0: must be 1 or more"},
+      {{"a.flc", "--gif"}, "--gif: needs a value"},
+      {{"a.flc", "--gif="}, "--gif \"\": needs a name"},
+      {{"a.flc", "--scale", "640x480"}, "--scale needs --gif"},
+      {{"a.flc", "--gif=a.gif", "--scale", "640"}, "--scale 640: must be WxH, each side 1 to 4096"},
+      {{"a.flc", "--gif=a.gif", "--scale", "x480"},
+       "--scale x480: must be WxH, each side 1 to 4096"},
+      {{"a.flc", "--gif=a.gif", "--scale", "0x480"},
+       "--scale 0x480: must be WxH, each side 1 to 4096"},
+      {{"a.flc", "--gif=a.gif", "--scale", "4097x1"},
+       "--scale 4097x1: must be WxH, each side 1 to 4096"},
+      {{"a.flc", "--gif=a.gif", "--scale", "64x48x2"},
+       "--scale 64x48x2: must be WxH, each side 1 to 4096"},
+      {{"a.flc", "--gif=a.gif", "--scale", "-6x4"},
+       "--scale -6x4: must be WxH, each side 1 to 4096"},
+  };
+  for (const auto& [words, why] : bad) {
     const auto parsed = ParseRecorderOptions(words);
     ASSERT_TRUE(std::holds_alternative<std::string>(parsed)) << words[1];
-    EXPECT_EQ(std::get<std::string>(parsed).find('\n'), std::string::npos) << "one line";
+    EXPECT_EQ(std::get<std::string>(parsed), why);
   }
 }
 
