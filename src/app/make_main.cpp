@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/atomic_file.h"
+#include "os/atomic_file.h"
 #include "app/command_help.h"
 #include "encode/flic_encoder.h"
 #include "encode/flic_writer.h"
