@@ -42,9 +42,9 @@ class AtomicFile {
   std::string path_;
   std::string temp_;  // empty when writing straight to the path
   int fd_ = -1;
-  int slot_ = -1;          // of the temporary name, for the signal handler
-  uint64_t flushed_ = 0;   // bytes of the sequence given to the file
-  uint64_t end_ = 0;       // where the next Write goes
+  int slot_ = -1;         // of the temporary name, for the signal handler
+  uint64_t flushed_ = 0;  // bytes of the sequence given to the file
+  uint64_t end_ = 0;      // where the next Write goes
   std::vector<uint8_t> buffer_;
 };
 

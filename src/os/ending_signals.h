@@ -34,7 +34,7 @@ class SavedSignalActions {
 
  private:
   static constexpr int kCount = 65;  // signal numbers 1 to 64
-  struct sigaction saved_[kCount]{};
+  struct sigaction saved_[kCount] {};
   volatile sig_atomic_t caught_[kCount]{};
 };
 

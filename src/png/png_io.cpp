@@ -114,7 +114,8 @@ void WriteToFile(png_structp png, png_bytep bytes, png_size_t size) {
   } catch (const std::exception& e) {
     const char* what = e.what();
     const char* colon = std::strrchr(what, ':');  // the reason, without the path
-    std::snprintf(reason, sizeof reason, "%s", colon != nullptr && colon[1] == ' ' ? colon + 2 : what);
+    std::snprintf(reason, sizeof reason, "%s",
+                  colon != nullptr && colon[1] == ' ' ? colon + 2 : what);
   }
   if (reason[0] != '\0') png_error(png, reason);
 }

@@ -34,6 +34,7 @@ Child::Child(const Options& options) {
     dup2(out, 1);
     dup2(err, 2);
     setsid();  // no controlling terminal: the player sees none
+    for (int signal : options.ignored_signals) ::signal(signal, SIG_IGN);
     // Some tests kill the player with SIGSEGV and the like on purpose: where
     // core dumps are on, none lands in the build tree.
     const rlimit no_core{0, 0};

@@ -26,6 +26,7 @@ class Child {
     std::vector<std::string> argv;
     std::vector<std::pair<std::string, std::string>> set_env;
     std::vector<std::string> unset_env;
+    std::vector<int> ignored_signals;  // ignored when it starts, as nohup's SIGHUP
     std::string stdout_path = "/dev/null";
     std::string stderr_path = "/dev/null";
   };
