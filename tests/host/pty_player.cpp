@@ -107,11 +107,4 @@ bool SameModes(const termios& a, const termios& b) {
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
-std::pair<std::string, std::string> NoSanitizerSignals() {
-  const char* before = std::getenv("ASAN_OPTIONS");
-  std::string options = before != nullptr ? std::string(before) + ":" : "";
-  options += "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0";
-  return {"ASAN_OPTIONS", options};
-}
-
 }  // namespace palomire::testing

@@ -65,8 +65,4 @@ class PtyProgram {
 // Whether two sets of terminal modes are the same.
 bool SameModes(const termios& a, const termios& b);
 
-// The environment that keeps a sanitizer from catching the crash signals
-// the tests send, so that the program's own handling is what they see.
-std::pair<std::string, std::string> NoSanitizerSignals();
-
 }  // namespace palomire::testing

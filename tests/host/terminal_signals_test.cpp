@@ -9,6 +9,7 @@
 
 #include "host/host_test_support.h"
 #include "host/pty_player.h"
+#include "support/signal_table.h"
 
 namespace palomire::testing {
 namespace {
@@ -57,41 +58,12 @@ void ExpectTerminalGivenBack(const PtyProgram& player) {
       << "the alternate screen is still on";
 }
 
-// Every signal whose default action ends the process (signal(7)), written
-// out here rather than taken from the program. The quit signals end
-// playback with status 128 + the signal; every other one ends the process
-// with the signal itself once the terminal is given back.
-struct Ending {
-  const char* name;
-  int signal;
-  bool quits;
-};
+// The quit signals end playback with status 128 + the signal; every other
+// one ends the process with the signal itself once the terminal is given back.
+class PlayerEndedBy : public ::testing::TestWithParam<EndingSignal> {};
 
-void PrintTo(const Ending& e, std::ostream* out) {
-  *out << e.name;
-}
-
-std::vector<Ending> EndingSignalsOfSignal7() {
-  std::vector<Ending> list = {
-      {"HUP", SIGHUP, true},    {"INT", SIGINT, true},    {"QUIT", SIGQUIT, true},
-      {"TERM", SIGTERM, true},  {"ILL", SIGILL, false},   {"TRAP", SIGTRAP, false},
-      {"ABRT", SIGABRT, false}, {"BUS", SIGBUS, false},   {"FPE", SIGFPE, false},
-      {"USR1", SIGUSR1, false}, {"SEGV", SIGSEGV, false}, {"USR2", SIGUSR2, false},
-      {"PIPE", SIGPIPE, false}, {"ALRM", SIGALRM, false}, {"STKFLT", SIGSTKFLT, false},
-      {"XCPU", SIGXCPU, false}, {"XFSZ", SIGXFSZ, false}, {"VTALRM", SIGVTALRM, false},
-      {"PROF", SIGPROF, false}, {"IO", SIGIO, false},     {"PWR", SIGPWR, false},
-      {"SYS", SIGSYS, false},
-  };
-  list.push_back({"RTMIN", SIGRTMIN, false});
-  list.push_back({"RTMIN_plus_1", SIGRTMIN + 1, false});
-  list.push_back({"RTMAX", SIGRTMAX, false});
-  return list;
-}
-
-class EndingSignal : public ::testing::TestWithParam<Ending> {};
-
-TEST_P(EndingSignal, GivesTheTerminalBack) {
-  const Ending e = GetParam();
+TEST_P(PlayerEndedBy, GivesTheTerminalBack) {
+  const EndingSignal e = GetParam();
   TempDir dir;
   PtyProgram player(PlayerOn(dir.Write("a.fli", QuadrantAnimation(200))));
   ExpectPlaying(player);
@@ -101,7 +73,7 @@ TEST_P(EndingSignal, GivesTheTerminalBack) {
   ExpectTerminalGivenBack(player);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal, ::testing::ValuesIn(EndingSignalsOfSignal7()),
+INSTANTIATE_TEST_SUITE_P(Signals, PlayerEndedBy, ::testing::ValuesIn(EndingSignalsOfSignal7()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A terminal that takes no more output (Ctrl+S) holds the player in a
@@ -120,9 +92,8 @@ TEST(QuitSignal, TheSecondEndsThePlayerStuckInAWrite) {
   player.StopOutput(false);
 }
 
-// Under nohup SIGHUP is ignored and stays so: a SIGHUP and then a SIGTERM
-// end it with the SIGTERM's status (a SIGHUP that was caught would have come
-// first, lower in number).
+// Under nohup SIGHUP is ignored and stays so: once it is sent (and would
+// have been taken), a key still ends playback, with status 0 and not 129.
 TEST(IgnoredSignal, StaysIgnored) {
   TempDir dir;
   PtyProgram::Options options = PlayerOn(dir.Write("a.fli", QuadrantAnimation(200)));
@@ -130,8 +101,9 @@ TEST(IgnoredSignal, StaysIgnored) {
   PtyProgram player(options);
   ExpectPlaying(player);
   kill(player.pid(), SIGHUP);
-  kill(player.pid(), SIGTERM);
-  EXPECT_EQ(player.Wait(), std::optional<int>(143));
+  ASSERT_TRUE(WaitUntil([&] { return !Pending(player.pid(), SIGHUP); }));
+  player.Type("x");
+  EXPECT_EQ(player.Wait(), std::optional<int>(0));
   ExpectTerminalGivenBack(player);
 }
 
