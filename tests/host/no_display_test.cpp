@@ -1,6 +1,7 @@
 // The player started with no display: what it prints where, and its status.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include "host/host_test_support.h"
 
@@ -91,6 +92,25 @@ TEST(NoDisplay, QuitSignalsEndItAndDeadlyOnesKillItWithTheSignal) {
     EXPECT_EQ(child.Wait(), std::optional<int>(128 + c.signal));
     EXPECT_EQ(child.killed_by(), c.killed_by) << c.signal;
   }
+}
+
+// A FIFO that nobody writes to: the open waits for a writer, and a quit
+// signal still ends the player at once, as it ends playback.
+TEST(NoDisplay, AQuitSignalEndsTheWaitForAFifosWriter) {
+  TempDir dir;
+  const std::string fifo = dir.File("anim.fli");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  Child::Options options;
+  options.argv = {PALOMIRE_PLAYER_BIN, fifo};
+  options.unset_env = {"DISPLAY", "WAYLAND_DISPLAY"};
+  options.set_env = {{"SDL_VIDEODRIVER", "dummy"}};
+  options.stderr_path = dir.File("err");
+  Child child(options);
+  ASSERT_TRUE(WaitUntil([&] { return Catches(child.pid(), PALOMIRE_PLAYER_BIN, SIGWINCH); }));
+  kill(child.pid(), SIGTERM);
+  EXPECT_EQ(child.Wait(), std::optional<int>(143));
+  EXPECT_EQ(child.killed_by(), 0);
+  EXPECT_EQ(ReadFile(dir.File("err")), "");
 }
 
 }  // namespace

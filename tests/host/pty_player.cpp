@@ -4,13 +4,10 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
 
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 namespace palomire::testing {
@@ -24,19 +21,9 @@ PtyProgram::PtyProgram(const Options& options) {
   tcgetattr(slave_, &before_);
   pid_ = fork();
   if (pid_ == 0) {
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) unsetenv(name);
-    for (const auto& name : options.unset_env) unsetenv(name.c_str());
-    for (const auto& [name, value] : options.set_env) setenv(name.c_str(), value.c_str(), 1);
-    for (int signal : options.ignored_signals) ::signal(signal, SIG_IGN);
-    const rlimit no_core{0, 0};
-    setrlimit(RLIMIT_CORE, &no_core);
     close(master_);
     login_tty(slave_);  // its own session, the terminal its controlling one
-    std::vector<char*> argv;
-    for (const auto& arg : options.argv) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
+    ExecProgram(options);
   }
 }
 
@@ -75,11 +62,7 @@ std::optional<int> PtyProgram::Wait(std::chrono::milliseconds deadline) {
       [&] {
         while (ReadSome(0)) {
         }
-        int raw = 0;
-        if (waitpid(pid_, &raw, WNOHANG) != pid_) return false;
-        status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-        killed_by_ = WIFSIGNALED(raw) ? WTERMSIG(raw) : 0;
-        return true;
+        return Reaped(pid_, &status_, &killed_by_);
       },
       deadline);
   // The slave end stays open here: the rest of the output can still be read.

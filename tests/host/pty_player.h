@@ -18,14 +18,8 @@ namespace palomire::testing {
 
 class PtyProgram {
  public:
-  struct Options {
-    std::vector<std::string> argv;
-    // Besides DISPLAY, WAYLAND_DISPLAY and SDL_VIDEODRIVER, which are unset.
-    std::vector<std::pair<std::string, std::string>> set_env = {{"TERM", "xterm-256color"},
-                                                                {"COLORTERM", "truecolor"}};
-    std::vector<std::string> unset_env;
-    std::vector<int> ignored_signals;
-  };
+  // Its argv, environment and ignored signals; the output paths are unused.
+  using Options = Child::Options;
   explicit PtyProgram(const Options& options);
   ~PtyProgram();  // kills it if it still runs
   PtyProgram(const PtyProgram&) = delete;

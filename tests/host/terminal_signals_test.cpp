@@ -18,10 +18,13 @@ constexpr const char* kTakeScreen = "\x1b[?1049h";
 constexpr const char* kGiveBackScreen = "\x1b[?1049l";
 constexpr const char* kRed = "48;2;255;0;0";
 
+// The player on `file`, with no display, on a terminal that shows 24-bit
+// colour.
 PtyProgram::Options PlayerOn(const std::string& file) {
   PtyProgram::Options options;
   options.argv = {PALOMIRE_PLAYER_BIN, file};
-  options.set_env.push_back(NoSanitizerSignals());
+  options.unset_env = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+  options.set_env = {{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}, NoSanitizerSignals()};
   return options;
 }
 
@@ -115,11 +118,11 @@ TEST(DumbTerminal, IsNowhereToShowThePicture) {
     SCOPED_TRACE(term == nullptr ? "no TERM" : term);
     TempDir dir;
     PtyProgram::Options options = PlayerOn(dir.Write("a.fli", QuadrantAnimation(200)));
-    options.set_env = {{"COLORTERM", "truecolor"}};
+    options.set_env.erase(options.set_env.begin());  // TERM
     if (term != nullptr) {
       options.set_env.push_back({"TERM", term});
     } else {
-      options.unset_env = {"TERM"};
+      options.unset_env.push_back("TERM");
     }
     PtyProgram player(options);
     ASSERT_TRUE(player.ok());
@@ -137,7 +140,7 @@ TEST(DumbTerminal, IsNowhereToShowThePicture) {
 TEST(PipedFile, PlaysAsAFile) {
   TempDir dir;
   const std::string file = dir.Write("a.fli", QuadrantAnimation(200));
-  PtyProgram::Options options;
+  PtyProgram::Options options = PlayerOn(file);
   options.argv = {"/bin/bash", "-c", "exec \"$0\" <(cat \"$1\")", PALOMIRE_PLAYER_BIN, file};
   PtyProgram player(options);
   ExpectPlaying(player);

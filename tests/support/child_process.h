@@ -48,4 +48,14 @@ class Child {
   int killed_by_ = 0;
 };
 
+// In a child after fork, its descriptors set: the environment and the
+// ignored signals of `options`, no core dumps (some tests kill the player
+// with SIGSEGV and the like on purpose: none lands in the build tree), and
+// then its program.
+[[noreturn]] void ExecProgram(const Child::Options& options);
+
+// Whether child `pid` has ended; if so its exit status (128 + signal when a
+// signal ended it) and the signal, 0 when it exited.
+bool Reaped(pid_t pid, std::optional<int>* status, int* killed_by);
+
 }  // namespace palomire::testing
