@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "host/host_test_support.h"
+#include "support/signal_table.h"
 
 namespace palomire::testing {
 namespace {
@@ -82,7 +83,7 @@ TEST(NoDisplay, QuitSignalsEndItAndDeadlyOnesKillItWithTheSignal) {
     Child::Options options;
     options.argv = {PALOMIRE_PLAYER_BIN, dir.Write("a.fli", QuadrantAnimation(200))};
     options.unset_env = {"DISPLAY", "WAYLAND_DISPLAY"};
-    options.set_env = {{"SDL_VIDEODRIVER", "dummy"}};
+    options.set_env = {{"SDL_VIDEODRIVER", "dummy"}, NoSanitizerSignals()};
     Child child(options);
     // SIGWINCH is the player's own, caught after the deadly signals (a
     // sanitizer catches some of those from the start).

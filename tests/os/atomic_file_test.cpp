@@ -2,6 +2,7 @@
 // outlives, neither a failure nor a signal.
 #include "os/atomic_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <limits.h>
 #include <sys/stat.h>
@@ -10,7 +11,6 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "support/file_text.h"
 #include "support/signal_table.h"
@@ -72,13 +72,15 @@ TEST(AtomicFile, APipeIsWrittenStraightTo) {
   TempDir dir;
   const std::string fifo = dir.File("fifo");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  std::string read;
-  std::thread reader([&] { read = testing::ReadFile(fifo); });
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);  // there before the writer
+  ASSERT_GE(reader, 0);
   AtomicFile file(fifo);
   file.Write(Bytes("through"));
   file.Commit();
-  reader.join();
-  EXPECT_EQ(read, "through");
+  char read_back[16] = "";
+  EXPECT_EQ(read(reader, read_back, sizeof read_back), 7);
+  EXPECT_STREQ(read_back, "through");
+  close(reader);
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"fifo"});
 }
 
