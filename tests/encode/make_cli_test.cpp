@@ -145,7 +145,7 @@ class MakeWaiting : public ::testing::Test {
   testing::Child::Options Make(const std::string& out = "out.flc") {
     testing::Child::Options options;
     options.argv = {PALOMIRE_MAKE_BIN, dir_.File(out), dir_.File("a.png"), dir_.File("pipe.png")};
-    options.set_env = {testing::NoSanitizerSignals()};
+    options.set_env = testing::NoSanitizerSignals();
     return options;
   }
 

@@ -83,7 +83,8 @@ TEST(NoDisplay, QuitSignalsEndItAndDeadlyOnesKillItWithTheSignal) {
     Child::Options options;
     options.argv = {PALOMIRE_PLAYER_BIN, dir.Write("a.fli", QuadrantAnimation(200))};
     options.unset_env = {"DISPLAY", "WAYLAND_DISPLAY"};
-    options.set_env = {{"SDL_VIDEODRIVER", "dummy"}, NoSanitizerSignals()};
+    options.set_env = NoSanitizerSignals();
+    options.set_env.push_back({"SDL_VIDEODRIVER", "dummy"});
     Child child(options);
     // SIGWINCH is the player's own, caught after the deadly signals (a
     // sanitizer catches some of those from the start).

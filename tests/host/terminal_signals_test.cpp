@@ -20,11 +20,12 @@ constexpr const char* kRed = "48;2;255;0;0";
 
 // The player on `file`, with no display, on a terminal that shows 24-bit
 // colour.
-PtyProgram::Options PlayerOn(const std::string& file) {
+PtyProgram::Options PlayerOn(const std::string& file, bool ends_at_once = false) {
   PtyProgram::Options options;
   options.argv = {PALOMIRE_PLAYER_BIN, file};
   options.unset_env = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
-  options.set_env = {{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}, NoSanitizerSignals()};
+  options.set_env = {{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}};
+  for (const auto& variable : NoSanitizerSignals(ends_at_once)) options.set_env.push_back(variable);
   return options;
 }
 
@@ -83,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, PlayerEndedBy, ::testing::ValuesIn(EndingSigna
 // write: the first SIGTERM cannot be answered, the second ends it at once,
 // with the terminal's modes given back.
 TEST(QuitSignal, TheSecondEndsThePlayerStuckInAWrite) {
-  PtyProgram player(PlayerOn(std::string(PALOMIRE_SOURCE_DIR) + "/samples/demo.fli"));
+  PtyProgram player(PlayerOn(std::string(PALOMIRE_SOURCE_DIR) + "/samples/demo.fli", true));
   ExpectPlaying(player, "48;2;");
   player.StopOutput(true);
   kill(player.pid(), SIGTERM);

@@ -37,10 +37,10 @@ std::string Script(const TempDir& dir, const PaneRun& run) {
   std::ostringstream s;
   // The deadly ways out and the crash probe dump no core where dumps are on.
   // A sanitizer's handlers for the crash signals stay out of the way.
-  const auto [sanitizer_name, sanitizer_value] = NoSanitizerSignals();
-  s << "ulimit -c 0\nunset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER\n"
-    << "export " << sanitizer_name << "='" << sanitizer_value << "'\n"
-    << (run.display.empty() ? "" : "export DISPLAY=" + run.display + "\n")
+  s << "ulimit -c 0\nunset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER\n";
+  for (const auto& [name, value] : NoSanitizerSignals())
+    s << "export " << name << "='" << value << "'\n";
+  s << (run.display.empty() ? "" : "export DISPLAY=" + run.display + "\n")
     << (run.truecolor ? "export COLORTERM=truecolor\n" : "unset COLORTERM\n") << "cd " << dir.path()
     << "\n"
     << "echo '" << kBefore << "'\n"

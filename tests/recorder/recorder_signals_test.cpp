@@ -22,7 +22,7 @@ Child::Options Recorder(const std::string& setup, std::vector<std::string> args)
   Child::Options options;
   options.argv = {"/bin/sh", "-c", setup + "; exec \"$0\" \"$@\"", PALOMIRE_RECORD_BIN};
   options.argv.insert(options.argv.end(), args.begin(), args.end());
-  options.set_env = {NoSanitizerSignals()};
+  options.set_env = NoSanitizerSignals();
   return options;
 }
 

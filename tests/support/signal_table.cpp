@@ -23,11 +23,16 @@ std::vector<EndingSignal> EndingSignalsOfSignal7() {
   return list;
 }
 
-std::pair<std::string, std::string> NoSanitizerSignals() {
-  const char* before = std::getenv("ASAN_OPTIONS");
-  std::string options = before != nullptr ? std::string(before) + ":" : "";
-  options += "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0";
-  return {"ASAN_OPTIONS", options};
+Environment NoSanitizerSignals(bool ends_at_once) {
+  const auto added = [](const char* name, const std::string& options) {
+    const char* before = std::getenv(name);
+    return std::make_pair(std::string(name),
+                          (before != nullptr ? std::string(before) + ":" : "") + options);
+  };
+  const std::string signals =
+      "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0";
+  return {added("ASAN_OPTIONS", signals),
+          added("TSAN_OPTIONS", signals + (ends_at_once ? ":report_thread_leaks=0" : ""))};
 }
 
 }  // namespace palomire::testing

@@ -22,9 +22,12 @@ inline void PrintTo(const EndingSignal& e, std::ostream* out) {
 // The standard ones, and the real-time ones at both ends and one inside.
 std::vector<EndingSignal> EndingSignalsOfSignal7();
 
-// The environment variable that keeps a sanitizer from catching the crash
-// signals a test sends, so that the program's own handling is what it sees:
-// the action the program found for them is the default one.
-std::pair<std::string, std::string> NoSanitizerSignals();
+// The environment variables (ASAN_OPTIONS, TSAN_OPTIONS, added to what they
+// hold) that keep a sanitizer from catching the crash signals a test sends,
+// so that the program's own handling is what it sees: the action the
+// program found for them is the default one. `ends_at_once`: the process
+// may end with its threads running (a second quit signal), which is no leak.
+using Environment = std::vector<std::pair<std::string, std::string>>;
+Environment NoSanitizerSignals(bool ends_at_once = false);
 
 }  // namespace palomire::testing
