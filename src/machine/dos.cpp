@@ -44,12 +44,11 @@ std::optional<std::vector<uint8_t>> Dos::ReadWhole(int fd, const std::string& na
                                                    FarProc while_waiting) {
   std::vector<uint8_t> bytes;
   for (;;) {
+    // Between every read and wait: a slow writer never holds off the stop.
+    while_waiting.Call();
     pollfd in{fd, POLLIN, 0};
     const int ready = ::poll(&in, 1, kWaitSliceMs);
-    if (ready == 0 || (ready < 0 && errno == EINTR)) {
-      while_waiting.Call();
-      continue;
-    }
+    if (ready == 0 || (ready < 0 && errno == EINTR)) continue;
     if (ready < 0) return bytes;
     const size_t have = bytes.size();
     bytes.resize(have + BufferedFile::kBufferBytes);

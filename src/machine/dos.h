@@ -40,8 +40,9 @@ class Dos {
   static constexpr size_t kMostUnseekableBytes = size_t{256} << 20;
 
   // Returns a handle, or -1 when the file cannot be opened for reading.
-  // Never blocks for good: a pipe with no writer yet is waited for, calling
-  // `while_waiting` every few milliseconds, which may throw to give up.
+  // Never blocks for good: a pipe is waited for and read calling
+  // `while_waiting` between its waits of a few milliseconds and its reads,
+  // which may throw to give up.
   int Open(const std::string& name, FarProc while_waiting = {});
   // Reads up to `count` bytes; returns how many came. A failed read gives 0.
   uint32_t Read(int handle, void* dst, uint32_t count);

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -78,6 +81,34 @@ TEST(UnseekableFile, AnOpenThatWaitsForAWriterCanBeGivenUp) {
   // The descriptor was closed: a writer that opens now finds no reader.
   EXPECT_EQ(open(fifo.c_str(), O_WRONLY | O_NONBLOCK), -1);
   EXPECT_EQ(errno, ENXIO);
+}
+
+// A writer that never pauses long (a slow download): the caller is asked
+// between the reads too.
+TEST(UnseekableFile, ASlowWriterDoesNotHoldOffTheGivingUp) {
+  testing::TempDir dir;
+  const std::string fifo = dir.File("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::thread writer([&] {
+    sigset_t pipe_signal;
+    sigemptyset(&pipe_signal);
+    sigaddset(&pipe_signal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);  // EPIPE instead, once the reader left
+    const int fd = open(fifo.c_str(), O_WRONLY);
+    const uint8_t byte = 1;
+    for (int i = 0; i < 1000 && write(fd, &byte, 1) == 1; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    close(fd);
+  });
+  int asked = 0;
+  const auto give_up_at_the_third = [](void* data) {
+    if (++*static_cast<int*>(data) == 3) throw std::runtime_error("given up");
+  };
+  Dos dos;
+  EXPECT_THROW(dos.Open(fifo, FarProc{give_up_at_the_third, &asked}), std::runtime_error);
+  writer.join();
+  EXPECT_EQ(asked, 3);
 }
 
 TEST(UnseekableFile, OnePastTheBoundIsRefusedWithALine) {
