@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/atomic_file.h"
 #include "app/command_help.h"
 #include "encode/flic_encoder.h"
 #include "encode/flic_writer.h"
+#include "os/atomic_file.h"
 #include "png/exact_palette.h"
 #include "png/png_io.h"
 

@@ -1,14 +1,10 @@
 #include "gif/gif_writer.h"
 
 #include <gif_lib.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
 #include <limits>
 #include <memory>
+#include <stdexcept>
 
 namespace palomire {
 
@@ -64,35 +60,21 @@ GifWriter::~GifWriter() {
 
 int GifWriter::Output(GifFileType* gif, const uint8_t* bytes, int count) {
   auto& self = *static_cast<GifWriter*>(gif->UserData);
-  const size_t written = std::fwrite(bytes, 1, size_t(count), self.file_);
-  if (written != size_t(count) && self.write_errno_ == 0) self.write_errno_ = errno ? errno : EIO;
-  return int(written);
+  if (!self.write_error_.empty()) return 0;
+  try {
+    self.file_->Write({bytes, size_t(count)});
+  } catch (const std::exception& e) {  // giflib is C: nothing may be thrown through it
+    self.write_error_ = e.what();
+    return 0;
+  }
+  return count;
 }
 
 bool GifWriter::Open(const std::array<uint8_t, 768>& palette) {
-  std::error_code ignored;
-  const auto status = std::filesystem::status(path_, ignored);
-  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-    file_ = std::fopen(path_.c_str(), "wb");
-  } else {
-    const std::filesystem::path target(path_);
-    const std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : ".";
-    std::string name = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = mkstemp(name.data());
-    if (fd < 0) {
-      write_errno_ = errno;
-      return false;
-    }
-    temp_path_ = name;
-    // The permissions a new file gets from fopen, not mkstemp's 0600.
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-    file_ = fdopen(fd, "wb");
-    if (file_ == nullptr) close(fd);
-  }
-  if (file_ == nullptr) {
-    write_errno_ = errno;
+  try {
+    file_ = std::make_unique<AtomicFile>(path_);
+  } catch (const std::exception& e) {
+    write_error_ = e.what();
     return false;
   }
   int error = 0;
@@ -199,27 +181,22 @@ bool GifWriter::Finish(std::string* error) {
   int code = 0;
   const bool closed = EGifCloseFile(gif_, &code) == GIF_OK;
   gif_ = nullptr;
-  if (!closed || write_errno_ != 0) return Fail(error, "cannot end the file");
-  std::FILE* file = file_;
-  file_ = nullptr;
-  if (std::fclose(file) != 0) {
-    write_errno_ = errno;
+  if (!closed || !write_error_.empty()) return Fail(error, "cannot end the file");
+  try {
+    std::unique_ptr<AtomicFile> file = std::move(file_);
+    file->Commit();
+  } catch (const std::exception& e) {
+    write_error_ = e.what();
     return Fail(error, "cannot close the file");
-  }
-  if (!temp_path_.empty()) {
-    if (std::rename(temp_path_.c_str(), path_.c_str()) != 0) {
-      write_errno_ = errno;
-      return Fail(error, "cannot rename the file");
-    }
-    temp_path_.clear();
   }
   finished_ = true;
   return true;
 }
 
 bool GifWriter::Fail(std::string* error, const char* reason) {
-  if (write_errno_ != 0) reason = std::strerror(write_errno_);
-  if (error != nullptr) *error = "cannot write " + path_ + ": " + reason;
+  if (error != nullptr) {
+    *error = "cannot write " + (write_error_.empty() ? path_ + ": " + reason : write_error_);
+  }
   Discard();
   finished_ = true;
   return false;
@@ -231,14 +208,7 @@ void GifWriter::Discard() {
     EGifCloseFile(gif_, &code);
     gif_ = nullptr;
   }
-  if (file_ != nullptr) {
-    std::fclose(file_);
-    file_ = nullptr;
-  }
-  if (!temp_path_.empty()) {
-    std::remove(temp_path_.c_str());
-    temp_path_.clear();
-  }
+  file_.reset();  // an unfinished file leaves nothing behind
 }
 
 }  // namespace palomire

@@ -2,9 +2,11 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "os/atomic_file.h"
 
 struct GifFileType;
 
@@ -12,9 +14,8 @@ struct GifFileType;
 namespace palomire {
 
 // Writes an animated GIF that loops forever, one picture at a time. The file
-// appears under its name only when Finish succeeds; until then it is written
-// beside it under a temporary name, removed if the writer is dropped. (A path
-// that names a device or a pipe is written straight to.)
+// appears under its name only when Finish succeeds (an AtomicFile): nothing
+// is left if the writer is dropped or a signal ends the process first.
 //
 // The first picture's palette is the global colour table; a picture whose
 // palette differs carries its own. Each later picture stores only the
@@ -49,11 +50,10 @@ class GifWriter {
   static int Output(GifFileType* gif, const uint8_t* bytes, int count);
 
   std::string path_;
-  std::string temp_path_;  // empty when writing straight to `path_`
   int width_, height_;
-  std::FILE* file_ = nullptr;
+  std::unique_ptr<AtomicFile> file_;
   GifFileType* gif_ = nullptr;
-  int write_errno_ = 0;
+  std::string write_error_;  // "PATH: reason" of the first failed write
   bool finished_ = false;
   std::array<uint8_t, 768> global_palette_{};
   // What a viewer shows after the frames so far.

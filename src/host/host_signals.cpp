@@ -10,6 +10,7 @@
 #include <exception>
 
 #include "host/write_all.h"
+#include "os/ending_signals.h"
 
 namespace palomire {
 
@@ -18,12 +19,23 @@ namespace {
 static_assert(std::atomic<int>::is_always_lock_free, "signal handlers need lock-free flags");
 
 std::atomic<int> g_quit{0};
+std::atomic<int> g_quit_count{0};  // never reset: the second one ends the process
 std::atomic<bool> g_suspend{false};
 std::atomic<bool> g_resume{false};
 std::atomic<bool> g_resize{false};
 
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH};
-constexpr int kDeadlySignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+// What the process did with each signal before the host caught it: the
+// host's own signals, and the others that end the process.
+SavedSignalActions g_host_saved;
+SavedSignalActions g_deadly_saved;
+
+// The longest a give-back waits for a terminal that takes no output (stopped
+// with Ctrl+S, say) before the process goes on dying without it.
+constexpr int kGiveBackPatienceMs = 500;
+
+void GiveBackForCrash();
 
 void OnSignal(int signal) {
   switch (signal) {
@@ -37,6 +49,12 @@ void OnSignal(int signal) {
       g_resize.store(true);
       break;
     default: {
+      // A second quit: the first is taking too long (a system call that
+      // does not return, a terminal that takes no output). End now.
+      if (g_quit_count.fetch_add(1) > 0) {
+        GiveBackForCrash();
+        _exit(128 + signal);
+      }
       int none = 0;
       g_quit.compare_exchange_strong(none, signal);
       break;
@@ -45,10 +63,7 @@ void OnSignal(int signal) {
 }
 
 void Catch(int signal) {
-  struct sigaction action {};
-  action.sa_handler = &OnSignal;
-  sigemptyset(&action.sa_mask);
-  sigaction(signal, &action, nullptr);  // no SA_RESTART: a wait in the loop wakes up
+  g_host_saved.Catch(signal, &OnSignal);  // no SA_RESTART: a wait in the loop wakes up
 }
 
 // The terminal to give back when the process dies. The record is written
@@ -70,7 +85,7 @@ std::terminate_handler g_previous_terminate = nullptr;
 void GiveBackForCrash() {
   int state = kSet;
   if (g_crash_state.compare_exchange_strong(state, kGivingBack, std::memory_order_acquire)) {
-    WriteAll(STDOUT_FILENO, g_crash.bytes, g_crash.size);
+    WriteAll(STDOUT_FILENO, g_crash.bytes, g_crash.size, kGiveBackPatienceMs);
     tcsetattr(g_crash.fd, TCSANOW, &g_crash.modes);
     g_crash_state.store(kGivenBack, std::memory_order_release);
   } else {
@@ -81,14 +96,10 @@ void GiveBackForCrash() {
 void OnDeadlySignal(int signal) {
   const int saved_errno = errno;
   GiveBackForCrash();
-  struct sigaction action {};
-  action.sa_handler = SIG_DFL;
-  sigemptyset(&action.sa_mask);
-  sigaction(signal, &action, nullptr);
+  // Blocked while this handler runs: delivered, with the action the process
+  // had for it, as it returns. A fault that would come again dies the same way.
+  g_deadly_saved.PassOn(signal);
   errno = saved_errno;
-  // Blocked while this handler runs: delivered, with the default action, as
-  // it returns. A fault that would come again dies the same way.
-  raise(signal);
 }
 
 void OnTerminate() {
@@ -104,13 +115,12 @@ void CatchHostSignals() {
 }
 
 void CatchDeadlySignals() {
-  struct sigaction action {};
-  action.sa_handler = &OnDeadlySignal;
-  sigemptyset(&action.sa_mask);
   // Another deadly signal waits for the handler: the give-back is never
   // interrupted by one that would wait for it to end.
-  for (int signal : kDeadlySignals) sigaddset(&action.sa_mask, signal);
-  for (int signal : kDeadlySignals) sigaction(signal, &action, nullptr);
+  sigset_t mask;
+  sigemptyset(&mask);
+  for (int signal : EndingSignals()) sigaddset(&mask, signal);
+  for (int signal : EndingSignals()) g_deadly_saved.Catch(signal, &OnDeadlySignal, mask);
   if (g_previous_terminate == nullptr) g_previous_terminate = std::set_terminate(&OnTerminate);
 }
 
@@ -157,7 +167,7 @@ bool TakeSignal(int signal) {
 void StopProcess() {
   std::signal(SIGTSTP, SIG_DFL);
   std::raise(SIGTSTP);  // the process stops here until SIGCONT
-  Catch(SIGTSTP);
+  g_host_saved.Catch(SIGTSTP, &OnSignal);
 }
 
 HostSignalBlock::HostSignalBlock() {

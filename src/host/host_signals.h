@@ -9,7 +9,9 @@ namespace palomire {
 // The signals the player's host turns into actions of its own, caught into
 // flags that its loop reads: SIGINT, SIGTERM, SIGHUP and SIGQUIT quit;
 // SIGTSTP suspends and SIGCONT resumes; SIGWINCH says the terminal was
-// resized.
+// resized. A signal the process ignores (SIGHUP under nohup) stays ignored.
+// A second quit signal ends the process at once, whatever it is doing, with
+// the terminal given back and status 128 + the signal.
 void CatchHostSignals();
 
 // The first quit signal caught since the last call, or 0.
@@ -21,13 +23,14 @@ bool TakeSignal(int signal);
 // continued.
 void StopProcess();
 
-// The signals that end the process at once, a crash (SIGSEGV, SIGBUS,
-// SIGFPE, SIGILL) or SIGABRT (a failed assert, std::terminate and so an
-// exception that escapes a thread): the terminal set with SetCrashGiveBack
-// is given back, with async-signal-safe calls only, and the signal is then
-// raised again with its default action, so the exit status and a core dump
-// stay true. std::terminate gives the terminal back before its message, so
-// the message stands on the user's screen.
+// Every signal whose default action ends the process and that the process
+// does not ignore: a crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL), SIGABRT (a
+// failed assert, std::terminate and so an exception that escapes a thread),
+// SIGALRM, SIGPIPE, SIGUSR1, SIGXFSZ and the others. The terminal set with
+// SetCrashGiveBack is given back, with async-signal-safe calls only, and the
+// signal is then raised again with the action the process had for it, so the
+// exit status and a core dump stay true. std::terminate gives the terminal
+// back before its message, so the message stands on the user's screen.
 void CatchDeadlySignals();
 
 // While the terminal is taken: what a deadly signal gives back before the

@@ -41,6 +41,14 @@ std::unique_ptr<TerminalScreen> TerminalScreen::Open(Machine& machine, std::stri
     *error = "standard output is not a terminal";
     return nullptr;
   }
+  // A terminal that names no type, or "dumb", knows no cursor addressing,
+  // no alternate screen and no colours.
+  const char* type = std::getenv("TERM");
+  if (type == nullptr || *type == '\0' || std::strcmp(type, "dumb") == 0) {
+    *error = type == nullptr || *type == '\0' ? "the terminal names no type (TERM)"
+                                              : "the terminal cannot show pictures (TERM=dumb)";
+    return nullptr;
+  }
   std::unique_ptr<TerminalScreen> screen(
       new TerminalScreen(machine, TerminalColourDepth(std::getenv("COLORTERM"))));
   screen->watch_keys_ = isatty(STDIN_FILENO) != 0;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace palomire {
 
@@ -14,8 +15,11 @@ BufferedFile::BufferedFile(int fd) : fd_(fd), buffer_(std::make_unique<uint8_t[]
   if (::fstat(fd_, &st) == 0 && st.st_size > 0) size_ = uint64_t(st.st_size);
 }
 
+BufferedFile::BufferedFile(std::vector<uint8_t> contents)
+    : contents_(std::move(contents)), size_(contents_.size()) {}
+
 BufferedFile::~BufferedFile() {
-  ::close(fd_);
+  if (fd_ >= 0) ::close(fd_);
 }
 
 size_t BufferedFile::HostRead(uint8_t* dst, size_t count) {
@@ -27,6 +31,13 @@ size_t BufferedFile::HostRead(uint8_t* dst, size_t count) {
 }
 
 uint32_t BufferedFile::Read(uint8_t* dst, uint32_t count) {
+  if (fd_ < 0) {
+    const uint64_t left = position_ < size_ ? size_ - position_ : 0;
+    const uint32_t take = uint32_t(std::min<uint64_t>(count, left));
+    if (take > 0) std::memcpy(dst, contents_.data() + position_, take);
+    position_ += take;
+    return take;
+  }
   uint32_t done = 0;
   while (done < count) {
     if (begin_ == end_) {
@@ -51,6 +62,10 @@ uint32_t BufferedFile::Read(uint8_t* dst, uint32_t count) {
 }
 
 void BufferedFile::Seek(uint32_t offset) {
+  if (fd_ < 0) {
+    position_ = offset;
+    return;
+  }
   begin_ = end_ = 0;
   if (::lseek(fd_, off_t(offset), SEEK_SET) >= 0) position_ = offset;
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace palomire {
 
@@ -12,12 +13,16 @@ namespace palomire {
 // costs the host a system call per buffer, not per read. Large reads go
 // straight to their destination. Moving the position drops the buffer, so
 // nothing read before a seek is served after it.
+//
+// A file that cannot seek (a pipe, a device) is held in memory, read whole
+// when it was opened, and read and moved in as any other.
 class BufferedFile {
  public:
   static constexpr size_t kBufferBytes = 64 * 1024;
   static constexpr size_t kDirectReadBytes = kBufferBytes / 2;  // and larger: no buffer
 
   explicit BufferedFile(int fd);
+  explicit BufferedFile(std::vector<uint8_t> contents);
   ~BufferedFile();  // closes the file
   BufferedFile(const BufferedFile&) = delete;
   BufferedFile& operator=(const BufferedFile&) = delete;
@@ -35,7 +40,8 @@ class BufferedFile {
   // the end or on an error.
   size_t HostRead(uint8_t* dst, size_t count);
 
-  int fd_;
+  int fd_ = -1;  // -1 for contents held in memory
+  std::vector<uint8_t> contents_;
   uint64_t size_ = 0;
   uint64_t position_ = 0;  // of the next byte the program reads
   std::unique_ptr<uint8_t[]> buffer_;

@@ -1,9 +1,12 @@
 #include "machine/dos.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <utility>
 
@@ -18,15 +21,65 @@ BufferedFile* Dos::File(int handle) {
   return files_[size_t(handle)].get();
 }
 
-int Dos::Open(const std::string& name) {
-  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return -1;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {  // a directory is no file to read
-    ::close(fd);
-    return -1;
+namespace {
+
+constexpr int kWaitSliceMs = 10;
+
+std::string SizeText(size_t bytes) {
+  if (bytes % (size_t{1} << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+  return std::to_string(bytes) + " bytes";
+}
+
+// Closes the descriptor however the open ends.
+struct Descriptor {
+  int fd;
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
   }
-  files_.push_back(std::make_unique<BufferedFile>(fd));
+};
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> Dos::ReadWhole(int fd, const std::string& name,
+                                                   FarProc while_waiting) {
+  std::vector<uint8_t> bytes;
+  for (;;) {
+    // Between every read and wait: a slow writer never holds off the stop.
+    while_waiting.Call();
+    pollfd in{fd, POLLIN, 0};
+    const int ready = ::poll(&in, 1, kWaitSliceMs);
+    if (ready == 0 || (ready < 0 && errno == EINTR)) continue;
+    if (ready < 0) return bytes;
+    const size_t have = bytes.size();
+    bytes.resize(have + BufferedFile::kBufferBytes);
+    const ssize_t got = ::read(fd, bytes.data() + have, BufferedFile::kBufferBytes);
+    bytes.resize(have + size_t(std::max<ssize_t>(got, 0)));
+    if (got < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+    if (got <= 0) return bytes;  // the end, or an error: what came is the file
+    if (bytes.size() > most_unseekable_bytes_) {
+      WriteLine(kStderr, name + ": more than " + SizeText(most_unseekable_bytes_) +
+                             " from a pipe or device, more than is held in memory");
+      return std::nullopt;
+    }
+  }
+}
+
+int Dos::Open(const std::string& name, FarProc while_waiting) {
+  // Not blocking: a FIFO's open would wait for a writer, deaf to everything.
+  Descriptor file{::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+  if (file.fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(file.fd, &st) != 0 || S_ISDIR(st.st_mode)) return -1;  // a directory is no file
+  if (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode)) {
+    ::fcntl(file.fd, F_SETFL, ::fcntl(file.fd, F_GETFL) & ~O_NONBLOCK);
+    files_.push_back(std::make_unique<BufferedFile>(std::exchange(file.fd, -1)));
+  } else {
+    // A pipe, a FIFO or a character device: what the player reads again
+    // (every pass, after a seek) must be there again.
+    std::optional<std::vector<uint8_t>> bytes = ReadWhole(file.fd, name, while_waiting);
+    if (!bytes) return -1;
+    files_.push_back(std::make_unique<BufferedFile>(std::move(*bytes)));
+  }
   return int(files_.size() - 1);
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -33,8 +34,16 @@ class Dos {
   Dos(const Dos&) = delete;
   Dos& operator=(const Dos&) = delete;
 
+  // Files that cannot seek (pipes, devices) are read whole at open, up to
+  // this much (unless set otherwise); past it the open fails with a line on
+  // the error handle.
+  static constexpr size_t kMostUnseekableBytes = size_t{256} << 20;
+
   // Returns a handle, or -1 when the file cannot be opened for reading.
-  int Open(const std::string& name);
+  // Never blocks for good: a pipe is waited for and read calling
+  // `while_waiting` between its waits of a few milliseconds and its reads,
+  // which may throw to give up.
+  int Open(const std::string& name, FarProc while_waiting = {});
   // Reads up to `count` bytes; returns how many came. A failed read gives 0.
   uint32_t Read(int handle, void* dst, uint32_t count);
   // Moves to a byte offset from the start; past the end is no error.
@@ -57,6 +66,7 @@ class Dos {
   // an earlier program left behind would; 0 until set.
   void SetLeftoverByte(uint8_t value) { leftover_byte_ = value; }
   size_t FreeMemory() const { return free_memory_; }
+  void SetMostUnseekableBytes(size_t bytes) { most_unseekable_bytes_ = bytes; }
 
   void WriteLine(int handle, std::string_view text);
   const std::vector<TextLine>& Lines() const { return lines_; }
@@ -66,10 +76,14 @@ class Dos {
 
  private:
   BufferedFile* File(int handle);
+  // The whole of a file that cannot seek, or nullopt when it is too large.
+  std::optional<std::vector<uint8_t>> ReadWhole(int fd, const std::string& name,
+                                                FarProc while_waiting);
 
   std::vector<std::unique_ptr<BufferedFile>> files_;
   std::vector<std::unique_ptr<uint8_t[]>> blocks_;
   size_t free_memory_ = kDefaultFreeMemory;
+  size_t most_unseekable_bytes_ = kMostUnseekableBytes;
   uint8_t leftover_byte_ = 0;
   FarProc exit_proc_;
   std::vector<TextLine> lines_;

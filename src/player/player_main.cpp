@@ -72,8 +72,30 @@ void PlayerMain(Program& program, const std::vector<std::string>& args) {
   }
 }
 
+namespace {
+
+// However the program ends, vector 08h and the timer's rate are the BIOS's
+// again before its records go: an exception of any kind would otherwise
+// leave the vector pointing at a TimerState that no longer exists while a
+// timer thread still delivers to it.
+class TimerRestore {
+ public:
+  explicit TimerRestore(TimerState& timer) : timer_(timer) {}
+  ~TimerRestore() {
+    if (timer_.running) StopTimer(timer_);
+  }
+  TimerRestore(const TimerRestore&) = delete;
+  TimerRestore& operator=(const TimerRestore&) = delete;
+
+ private:
+  TimerState& timer_;
+};
+
+}  // namespace
+
 int RunProgram(Machine& machine, const std::vector<std::string>& args, PlayerEvents* events) {
   Program program(machine, events);
+  const TimerRestore restore(program.timer);
   try {
     PlayerMain(program, args);
   } catch (const ProgramEnd& end) {

@@ -7,6 +7,9 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
+
+#include "os/atomic_file.h"
 
 namespace palomire {
 namespace {
@@ -137,12 +140,30 @@ bool ReadPngData(png_structp png, png_infop info, FILE* file, const PngSizeCheck
   return true;
 }
 
+// libpng's output, into the AtomicFile that is its io pointer. A failed write
+// is a libpng error, raised once the exception is over.
+void WriteToFile(png_structp png, png_bytep bytes, png_size_t size) {
+  // Nothing with a destructor may stand in this frame when libpng jumps out.
+  char reason[200] = "";
+  try {
+    static_cast<AtomicFile*>(png_get_io_ptr(png))->Write({bytes, size});
+  } catch (const std::exception& e) {
+    const char* what = e.what();
+    const char* colon = std::strrchr(what, ':');  // the reason, without the path
+    std::snprintf(reason, sizeof reason, "%s",
+                  colon != nullptr && colon[1] == ' ' ? colon + 2 : what);
+  }
+  if (reason[0] != '\0') png_error(png, reason);
+}
+
+void FlushNothing(png_structp) {}
+
 // An 8-bit picture: palette indices with `palette` (256 entries), or RGBA
 // pixels when `palette` is null.
-bool WritePng(png_structp png, png_infop info, FILE* file, int width, int height,
+bool WritePng(png_structp png, png_infop info, AtomicFile* file, int width, int height,
               const uint8_t* pixels, const std::array<uint8_t, 768>* palette) {
   if (setjmp(png_jmpbuf(png))) return false;
-  png_init_io(png, file);
+  png_set_write_fn(png, file, WriteToFile, FlushNothing);
   const int colour_type = palette ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB_ALPHA;
   png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, colour_type,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -168,9 +189,12 @@ bool WritePngFile(const std::string& path, int width, int height, const uint8_t*
     SetError(error, path + ": no picture to write");
     return false;
   }
-  File file(std::fopen(path.c_str(), "wb"));
-  if (!file) {
-    SetError(error, path + ": " + std::strerror(errno));
+  // Written whole: a failure or a signal leaves no half-written picture.
+  std::optional<AtomicFile> file;
+  try {
+    file.emplace(path);
+  } catch (const std::exception& e) {
+    SetError(error, e.what());
     return false;
   }
   PngErrors errors;
@@ -182,13 +206,16 @@ bool WritePngFile(const std::string& path, int width, int height, const uint8_t*
     SetError(error, path + ": out of memory");
     return false;
   }
-  const bool written = WritePng(png, info, file.get(), width, height, pixels, palette);
+  const bool written = WritePng(png, info, &*file, width, height, pixels, palette);
   png_destroy_write_struct(&png, &info);
-  std::string reason = written ? "" : errors.message;
-  if (std::fclose(file.release()) != 0 && reason.empty()) reason = std::strerror(errno);
-  if (!reason.empty()) {
-    std::remove(path.c_str());  // no half-written picture is left behind
-    SetError(error, path + ": " + reason);
+  if (!written) {
+    SetError(error, path + ": " + errors.message);
+    return false;
+  }
+  try {
+    file->Commit();
+  } catch (const std::exception& e) {
+    SetError(error, e.what());
     return false;
   }
   return true;

@@ -17,6 +17,7 @@
 #include "png/png_io.h"
 #include "support/child_process.h"
 #include "support/shell_run.h"
+#include "support/signal_table.h"
 
 namespace palomire::encode_test {
 namespace {
@@ -170,30 +171,82 @@ TEST_F(MakeCli, FailureLeavesAnExistingOutputAsItWas) {
   EXPECT_EQ(dir_.Names(), names);
 }
 
-// Ended by a signal while it waits for a frame (a pipe nobody writes), it
-// removes its unfinished file and dies of that signal.
-TEST_F(MakeCli, SignalRemovesTheUnfinishedFile) {
-  ASSERT_EQ(mkfifo(dir_.File("pipe.png").c_str(), 0600), 0);
-  std::vector<std::string> names = dir_.Names();
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-    SCOPED_TRACE(strsignal(signal));
-    testing::Child::Options options;
-    options.argv = {PALOMIRE_MAKE_BIN, dir_.File("out.flc"), dir_.File("a.png"),
-                    dir_.File("pipe.png")};
-    testing::Child make(options);
-    // The unfinished file appears before the first frame is read.
-    bool started = false;
-    for (int i = 0; i < 1000 && !started; ++i) {
-      for (const std::string& name : dir_.Names()) started |= name.rfind("out.flc.", 0) == 0;
-      if (!started) usleep(5000);
-    }
-    EXPECT_TRUE(started);
-    kill(make.pid(), signal);
-    const std::optional<int> status = make.Wait();
-    ASSERT_TRUE(status.has_value());
-    EXPECT_EQ(make.killed_by(), signal) << *status;
-    EXPECT_EQ(dir_.Names(), names);
+// A folder with one frame and a FIFO to read as the next one, nobody
+// writing to it yet: palomire-make waits there with its file unfinished.
+class MakeWaiting : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteFrame(dir_, "a.png", 200, 1);
+    ASSERT_EQ(mkfifo(dir_.File("pipe.png").c_str(), 0600), 0);
+    inputs_ = dir_.Names();
   }
+
+  testing::Child::Options Make(const std::string& out = "out.flc") {
+    testing::Child::Options options;
+    options.argv = {PALOMIRE_MAKE_BIN, dir_.File(out), dir_.File("a.png"), dir_.File("pipe.png")};
+    options.set_env = testing::NoSanitizerSignals();
+    return options;
+  }
+
+  // Waits until the unfinished file stands in the folder, hidden.
+  bool Unfinished(const std::string& out = "out.flc") {
+    return testing::WaitUntil([&] {
+      for (const std::string& name : dir_.Names()) {
+        if (name.rfind("." + out + ".", 0) == 0) return true;
+      }
+      return false;
+    });
+  }
+
+  TempDir dir_;
+  std::vector<std::string> inputs_;
+};
+
+// Ended by any signal whose default action ends the process while it waits
+// for a frame, it removes its unfinished file and dies of that signal.
+class MakeEndedBy : public MakeWaiting,
+                    public ::testing::WithParamInterface<testing::EndingSignal> {};
+
+TEST_P(MakeEndedBy, RemovesTheUnfinishedFile) {
+  const int signal = GetParam().signal;
+  testing::Child make(Make());
+  ASSERT_TRUE(Unfinished());
+  kill(make.pid(), signal);
+  ASSERT_TRUE(make.Wait().has_value());
+  EXPECT_EQ(make.killed_by(), signal);
+  EXPECT_EQ(dir_.Names(), inputs_);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, MakeEndedBy,
+                         ::testing::ValuesIn(testing::EndingSignalsOfSignal7()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Under nohup SIGHUP is ignored, and stays so: the file is made once the
+// frame comes.
+TEST_F(MakeWaiting, AnIgnoredSignalStaysIgnored) {
+  testing::Child::Options options = Make();
+  options.ignored_signals = {SIGHUP};
+  testing::Child make(options);
+  ASSERT_TRUE(Unfinished());
+  kill(make.pid(), SIGHUP);  // an ignored signal is dropped as it is sent
+  const Bytes frame = ReadBytes(dir_.File("a.png"));
+  std::ofstream(dir_.File("pipe.png"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(frame.data()), std::streamsize(frame.size()));
+  EXPECT_EQ(make.Wait(), std::optional<int>(0));
+  std::vector<std::string> names = inputs_;
+  names.push_back("out.flc");
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(dir_.Names(), names);
+}
+
+// An output name as long as a file name may be, or nearly: the temporary
+// name beside it is shortened to fit.
+TEST_F(MakeCli, AnOutputNameOf250BytesIsWritten) {
+  const std::string out = std::string(246, 'n') + ".flc";
+  const MakeRun run = RunMake(dir_, out + " a.png");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_GT(ReadBytes(dir_.File(out)).size(), 128u);
+  EXPECT_EQ(dir_.Names().size(), inputs_.size() + 1);
 }
 
 TEST_F(MakeCli, HelpAndVersionOnStdout) {

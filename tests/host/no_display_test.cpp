@@ -1,8 +1,10 @@
 // The player started with no display: what it prints where, and its status.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include "host/host_test_support.h"
+#include "support/signal_table.h"
 
 namespace palomire::testing {
 namespace {
@@ -117,7 +119,8 @@ TEST(NoDisplay, QuitSignalsEndItAndDeadlyOnesKillItWithTheSignal) {
     Child::Options options;
     options.argv = {PALOMIRE_PLAYER_BIN, dir.Write("a.fli", QuadrantAnimation(200))};
     options.unset_env = {"DISPLAY", "WAYLAND_DISPLAY"};
-    options.set_env = {{"SDL_VIDEODRIVER", "dummy"}};
+    options.set_env = NoSanitizerSignals();
+    options.set_env.push_back({"SDL_VIDEODRIVER", "dummy"});
     Child child(options);
     // SIGWINCH is the player's own, caught after the deadly signals (a
     // sanitizer catches some of those from the start).
@@ -127,6 +130,25 @@ TEST(NoDisplay, QuitSignalsEndItAndDeadlyOnesKillItWithTheSignal) {
     EXPECT_EQ(child.Wait(), std::optional<int>(128 + c.signal));
     EXPECT_EQ(child.killed_by(), c.killed_by) << c.signal;
   }
+}
+
+// A FIFO that nobody writes to: the open waits for a writer, and a quit
+// signal still ends the player at once, as it ends playback.
+TEST(NoDisplay, AQuitSignalEndsTheWaitForAFifosWriter) {
+  TempDir dir;
+  const std::string fifo = dir.File("anim.fli");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  Child::Options options;
+  options.argv = {PALOMIRE_PLAYER_BIN, fifo};
+  options.unset_env = {"DISPLAY", "WAYLAND_DISPLAY"};
+  options.set_env = {{"SDL_VIDEODRIVER", "dummy"}};
+  options.stderr_path = dir.File("err");
+  Child child(options);
+  ASSERT_TRUE(WaitUntil([&] { return Catches(child.pid(), PALOMIRE_PLAYER_BIN, SIGWINCH); }));
+  kill(child.pid(), SIGTERM);
+  EXPECT_EQ(child.Wait(), std::optional<int>(143));
+  EXPECT_EQ(child.killed_by(), 0);
+  EXPECT_EQ(ReadFile(dir.File("err")), "");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "host/host_test_support.h"
 #include "host/tmux_pane.h"
 #include "host/x_display.h"
+#include "support/signal_table.h"
 
 namespace palomire::testing {
 namespace {
@@ -35,8 +36,11 @@ struct PaneRun {
 std::string Script(const TempDir& dir, const PaneRun& run) {
   std::ostringstream s;
   // The deadly ways out and the crash probe dump no core where dumps are on.
-  s << "ulimit -c 0\nunset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER\n"
-    << (run.display.empty() ? "" : "export DISPLAY=" + run.display + "\n")
+  // A sanitizer's handlers for the crash signals stay out of the way.
+  s << "ulimit -c 0\nunset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER\n";
+  for (const auto& [name, value] : NoSanitizerSignals())
+    s << "export " << name << "='" << value << "'\n";
+  s << (run.display.empty() ? "" : "export DISPLAY=" + run.display + "\n")
     << (run.truecolor ? "export COLORTERM=truecolor\n" : "unset COLORTERM\n") << "cd " << dir.path()
     << "\n"
     << "echo '" << kBefore << "'\n"

@@ -21,12 +21,31 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds dead
   return true;
 }
 
+void ExecProgram(const Child::Options& options) {
+  for (const auto& name : options.unset_env) unsetenv(name.c_str());
+  for (const auto& [name, value] : options.set_env) setenv(name.c_str(), value.c_str(), 1);
+  for (int signal : options.ignored_signals) ::signal(signal, SIG_IGN);
+  const rlimit no_core{0, 0};
+  setrlimit(RLIMIT_CORE, &no_core);
+  std::vector<char*> argv;
+  for (const auto& arg : options.argv) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  execvp(argv[0], argv.data());
+  _exit(127);
+}
+
+bool Reaped(pid_t pid, std::optional<int>* status, int* killed_by) {
+  int raw = 0;
+  if (waitpid(pid, &raw, WNOHANG) != pid) return false;
+  *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+  *killed_by = WIFSIGNALED(raw) ? WTERMSIG(raw) : 0;
+  return true;
+}
+
 Child::Child(const Options& options) {
   pid_ = fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
-    for (const auto& name : options.unset_env) unsetenv(name.c_str());
-    for (const auto& [name, value] : options.set_env) setenv(name.c_str(), value.c_str(), 1);
     const int in = open("/dev/null", O_RDONLY);
     const int out = open(options.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = open(options.stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -34,15 +53,7 @@ Child::Child(const Options& options) {
     dup2(out, 1);
     dup2(err, 2);
     setsid();  // no controlling terminal: the player sees none
-    // Some tests kill the player with SIGSEGV and the like on purpose: where
-    // core dumps are on, none lands in the build tree.
-    const rlimit no_core{0, 0};
-    setrlimit(RLIMIT_CORE, &no_core);
-    std::vector<char*> argv;
-    for (const auto& arg : options.argv) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
+    ExecProgram(options);
   }
 }
 
@@ -55,15 +66,7 @@ Child::~Child() {
 
 std::optional<int> Child::Wait(std::chrono::milliseconds deadline) {
   if (status_) return status_;
-  WaitUntil(
-      [&] {
-        int raw = 0;
-        if (waitpid(pid_, &raw, WNOHANG) != pid_) return false;
-        status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-        killed_by_ = WIFSIGNALED(raw) ? WTERMSIG(raw) : 0;
-        return true;
-      },
-      deadline);
+  WaitUntil([&] { return Reaped(pid_, &status_, &killed_by_); }, deadline);
   return status_;
 }
 

@@ -26,6 +26,7 @@ class Child {
     std::vector<std::string> argv;
     std::vector<std::pair<std::string, std::string>> set_env;
     std::vector<std::string> unset_env;
+    std::vector<int> ignored_signals;  // ignored when it starts, as nohup's SIGHUP
     std::string stdout_path = "/dev/null";
     std::string stderr_path = "/dev/null";
   };
@@ -46,5 +47,15 @@ class Child {
   std::optional<int> status_;
   int killed_by_ = 0;
 };
+
+// In a child after fork, its descriptors set: the environment and the
+// ignored signals of `options`, no core dumps (some tests kill the player
+// with SIGSEGV and the like on purpose: none lands in the build tree), and
+// then its program.
+[[noreturn]] void ExecProgram(const Child::Options& options);
+
+// Whether child `pid` has ended; if so its exit status (128 + signal when a
+// signal ended it) and the signal, 0 when it exited.
+bool Reaped(pid_t pid, std::optional<int>* status, int* killed_by);
 
 }  // namespace palomire::testing

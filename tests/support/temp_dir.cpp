@@ -29,8 +29,12 @@ std::string TempDir::Write(const std::string& name, const std::vector<uint8_t>& 
 }
 
 std::vector<std::string> TempDir::Names() const {
+  return NamesIn(path_);
+}
+
+std::vector<std::string> TempDir::NamesIn(const std::string& dir) {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     names.push_back(entry.path().filename().string());
   }
   std::sort(names.begin(), names.end());

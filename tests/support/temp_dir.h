@@ -19,6 +19,7 @@ class TempDir {
   // Writes `bytes` to `name` in the directory and returns its path.
   std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) const;
   std::vector<std::string> Names() const;  // the entries, sorted
+  static std::vector<std::string> NamesIn(const std::string& dir);
 
  private:
   std::string path_;

@@ -364,3 +364,35 @@ describe('the page', () => {
     });
   });
 });
+
+describe('the player module', () => {
+  // The page runs one program at a time through its queue; the module itself
+  // refuses a second run while one is suspended in its wait, whose machine
+  // it would otherwise destroy under it.
+  it('refuses a second run while one is suspended', async () => {
+    const page = await openPage();
+    const result = await page.evaluate(async () => {
+      let wake = null;
+      let quitting = false;
+      const module = await createPalomire({
+        yieldToBrowser: () => new Promise((resolve) => {
+          wake = resolve;
+          if (quitting) resolve();
+        }),
+      });
+      const run = () => module.ccall('palomire_run', 'number', ['number', 'string', 'string'],
+                                     [1, '/samples/demo.fli', ''], {async: true});
+      const first = run();
+      const suspended = wake !== null;
+      // Straight to the export: ccall would wait for the suspended call.
+      const second = module._palomire_run(0, 0, 0);
+      quitting = true;
+      module._palomire_quit();
+      wake();
+      return {suspended, second, first: await first};
+    });
+    assert.deepEqual(result, {suspended: true, second: -1, first: 0});
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+});

@@ -34,6 +34,9 @@ EM_ASYNC_JS(void, YieldToBrowser, (), {
 }  // namespace
 
 int WebHost::Run(const std::vector<std::string>& args) {
+  // A run suspended in its halt still owns the machine: a second one would
+  // destroy it under the first.
+  if (running_) return kAlreadyRunning;
   machine_ = std::make_unique<Machine>(TimeMode::kReal);
   machine_->SetObserver(this);
   timer_started_ = false;

@@ -21,7 +21,11 @@ class WebHost : public MachineObserver, public PlayerEvents, public HaltTimer::C
  public:
   using Nanoseconds = HaltTimer::Nanoseconds;
 
-  // Runs the whole program on a fresh machine; returns its exit status.
+  // What Run returns, running nothing, while another run is not over.
+  static constexpr int kAlreadyRunning = -1;
+
+  // Runs the whole program on a fresh machine; returns its exit status, or
+  // kAlreadyRunning while a run that yielded to the browser is not over.
   int Run(const std::vector<std::string>& args);
   void PressKey(Keystroke key);
   // Ends a run at once, as closing the desktop window does.
