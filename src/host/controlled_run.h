@@ -58,6 +58,9 @@ class ControlledRun : public MachineObserver, public PlayerEvents, private HaltT
   // The machine whose picture is shown: the one that runs, except while a
   // replay runs ahead to its target, when the picture is still the last run's.
   std::shared_ptr<Machine> Shown() const { return shown_; }
+  // The machine of the latest run: after the end, the one whose text
+  // screen holds the program's last words.
+  std::shared_ptr<Machine> Running() const { return running_; }
   // Ends the run with `exit_code` at once, as closing the window does; no
   // replay begins after it.
   void Quit(int exit_code);
