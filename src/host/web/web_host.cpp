@@ -103,14 +103,14 @@ HaltTimer::Nanoseconds WebHost::Now() {
 // The page shows the picture only at its display refreshes, so the program
 // sleeps until the next one, whenever its next tick is due: woken there, it
 // catches up every tick due by then before the page paints.
-void WebHost::SleepUntil(Nanoseconds /*when*/) {
+void WebHost::SleepUntil(Nanoseconds /*when*/, uint32_t /*wakeups_seen*/) {
   YieldToBrowser();
   last_yield_ = Now();
 }
 
 // A program that never halts (speed 0) still lets the page paint and take keys.
 void WebHost::KeyboardPolled() {
-  if (Now() - last_yield_ >= kLongestTurn) SleepUntil(Now());
+  if (Now() - last_yield_ >= kLongestTurn) SleepUntil(Now(), 0);
 }
 
 void WebHost::VideoModeSet(uint8_t mode) {
