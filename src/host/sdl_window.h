@@ -79,10 +79,10 @@ class WindowScreen : public Screen {
   bool pointer_known_ = false;
   int pointer_x_ = 0, pointer_y_ = 0;
   std::chrono::steady_clock::time_point bar_until_{};  // shown while the mouse moved lately
-  bool info_ = false;            // the info line pinned, with the bar
-  bool bar_on_screen_ = false;   // what the last repaint drew
-  uint32_t hover_frame_ = 0;     // the seek bar's frame under the pointer
-  PlaybackState bar_state_;      // what the bar showed
+  bool info_ = false;                                  // the info line pinned, with the bar
+  bool bar_on_screen_ = false;                         // what the last repaint drew
+  uint32_t hover_frame_ = 0;                           // the seek bar's frame under the pointer
+  PlaybackState bar_state_;                            // what the bar showed
   bool bar_dirty_ = false;
 };
 
