@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "host/next_look.h"
 #include "host/surface_drawing.h"
 #include "machine/machine.h"
 
@@ -99,6 +100,7 @@ std::unique_ptr<WindowScreen> WindowScreen::Open(Machine& machine, const std::st
   screen->refresh_period_ = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
       std::chrono::microseconds(1000000 / refresh_hz));
   screen->next_refresh_ = std::chrono::steady_clock::now();
+  screen->events_ = SdlEventWait(screen->window_);
   return screen;
 }
 
@@ -109,18 +111,22 @@ WindowScreen::~WindowScreen() {
 
 void WindowScreen::Step() {
   using namespace std::chrono;
-  auto now = steady_clock::now();
-  const auto wait = ceil<milliseconds>(next_refresh_ - now).count();
+  // A picture waiting to be shown is painted at the next refresh; with none,
+  // the loop sleeps until the program can present again.
+  const bool waiting = whole_ || machine_.vga.ChangeCount() != shown_changes_;
+  const auto look =
+      waiting ? next_refresh_
+              : std::max(next_refresh_, NextLook(machine_, steady_clock::now() + refresh_period_));
   SDL_Event event;
-  if (SDL_WaitEventTimeout(&event, int(std::max<int64_t>(wait, 0))) != 0) {
+  if (events_.Next(&event, PollTimeoutMs(look))) {
     HandleEvent(event);
     while (SDL_PollEvent(&event)) HandleEvent(event);
   }
-  now = steady_clock::now();
+  const auto now = steady_clock::now();
   if (now < next_refresh_) return;
-  next_refresh_ += refresh_period_;
-  if (next_refresh_ < now) next_refresh_ = now + refresh_period_;
-  if (whole_ || machine_.vga.ChangeCount() != shown_changes_) Repaint();
+  if (!whole_ && machine_.vga.ChangeCount() == shown_changes_) return;
+  Repaint();
+  next_refresh_ = now + refresh_period_;
 }
 
 void WindowScreen::HandleEvent(const SDL_Event& event) {

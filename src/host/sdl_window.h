@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/screen.h"
+#include "host/sdl_event_wait.h"
 #include "host/window_geometry.h"
 #include "machine/vga.h"
 
@@ -54,6 +55,7 @@ class WindowScreen : public Screen {
 
   Machine& machine_;
   SDL_Window* window_ = nullptr;
+  SdlEventWait events_{nullptr};
   std::unique_ptr<ScanoutImage> image_;
   std::unique_ptr<ScanoutImage> shown_;  // what the window shows now
   bool whole_ = true;                    // next repaint covers the whole window

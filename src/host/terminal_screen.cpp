@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "host/host_signals.h"
+#include "host/next_look.h"
 #include "host/write_all.h"
 #include "machine/machine.h"
 
@@ -91,15 +92,21 @@ void TerminalScreen::Leave() {
 }
 
 void TerminalScreen::Step() {
-  const auto wait =
-      std::chrono::ceil<std::chrono::milliseconds>(next_paint_ - std::chrono::steady_clock::now());
-  WatchKeyboard(int(std::max<int64_t>(wait.count(), 0)));
+  using std::chrono::steady_clock;
+  // Cells waiting to be painted are painted when the next paint is due;
+  // with none, the loop sleeps until the program can present again.
+  const bool waiting = dirty_ || machine_.vga.ChangeCount() != shown_changes_;
+  const auto look =
+      waiting ? next_paint_
+              : std::max(next_paint_, NextLook(machine_, steady_clock::now() + kPaintPeriod));
+  WatchKeyboard(PollTimeoutMs(look));
   if (TakeSignal(SIGWINCH)) Refit();
   if (!entered_) return;
-  const auto now = std::chrono::steady_clock::now();
+  const auto now = steady_clock::now();
   if (now < next_paint_) return;
+  if (!dirty_ && machine_.vga.ChangeCount() == shown_changes_) return;
   next_paint_ = now + kPaintPeriod;
-  if (dirty_ || machine_.vga.ChangeCount() != shown_changes_) Paint();
+  Paint();
 }
 
 // Waits up to `timeout_ms` for input on the terminal, or a signal. A byte
