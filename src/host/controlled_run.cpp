@@ -28,40 +28,39 @@ ControlledRun::ControlledRun(PlaybackControls& controls, ControlHost& host,
                              MachineObserver* observer)
     : controls_(controls), host_(host), observer_(observer ? observer : &no_observer_) {}
 
+// A run's machine with its tick source, which lives as long as the machine
+// does: a host may still ask the tick source of the machine it shows.
+struct ControlledRun::RunMachine {
+  RunMachine(TimeMode time, HaltTimer::Clock& clock) : machine(time), timer(machine, clock) {}
+  Machine machine;
+  HaltTimer timer;
+};
+
 int ControlledRun::Run(const std::vector<std::string>& args) {
   for (;;) {
-    std::shared_ptr<Machine> machine;
+    std::shared_ptr<RunMachine> run;
     {
       HostLock lock(host_);
       if (runs_ > 0) controls_.ReplayStarted();
       ++runs_;
       // A replay starts on virtual time, on its way to the target.
       time_ = controls_.Next() == PlaybackNext::kRunAhead ? TimeMode::kVirtual : TimeMode::kReal;
-      machine = std::make_shared<Machine>(time_);
-      machine->SetObserver(this);
-      running_ = machine;
-      if (!shown_) shown_ = machine;
-      if (quit_code_ >= 0) machine->RequestBreak(quit_code_);
+      run = std::make_shared<RunMachine>(time_, static_cast<HaltTimer::Clock&>(*this));
+      run->machine.SetObserver(this);
+      running_ = std::shared_ptr<Machine>(run, &run->machine);
+      if (!shown_) shown_ = running_;
+      if (quit_code_ >= 0) running_->RequestBreak(quit_code_);
       stops_ = StopCounter{};
       ticks_base_ = kTimerNotStarted;
-    }
-    HaltTimer timer(*machine, *this);
-    {
-      HostLock lock(host_);
-      timer_ = &timer;
+      timer_ = &run->timer;
       paused_ = false;
       speed_ = 1.0;
       Apply(controls_.Next());
     }
     try {
-      const int status = RunProgram(*machine, args, this);
-      HostLock lock(host_);
-      timer_ = nullptr;
-      return status;
+      return RunProgram(run->machine, args, this);
     } catch (const ReplayRun&) {
       // Given up: the next turn starts the program again.
-      HostLock lock(host_);
-      timer_ = nullptr;
     }
   }
 }

@@ -92,6 +92,7 @@ class ControlledRun : public MachineObserver, public PlayerEvents, private HaltT
   bool Apply(PlaybackNext next);
   void AtStop(const PlaybackStop& stop);
   uint64_t Ticks() const;
+  struct RunMachine;
 
   PlaybackControls& controls_;
   ControlHost& host_;

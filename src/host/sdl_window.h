@@ -10,6 +10,7 @@
 
 #include "host/control_bar.h"
 #include "host/screen.h"
+#include "host/sdl_event_wait.h"
 #include "host/window_geometry.h"
 #include "machine/vga.h"
 
@@ -67,6 +68,7 @@ class WindowScreen : public Screen {
   Machine* machine_ = nullptr;  // the one shown, from the host at every turn
   SDL_Window* window_ = nullptr;
   uint32_t wake_event_ = 0;
+  SdlEventWait events_{nullptr};
   std::unique_ptr<ScanoutImage> image_;
   std::unique_ptr<ScanoutImage> shown_;  // what the window shows now
   bool whole_ = true;                    // next repaint covers the whole window

@@ -60,10 +60,20 @@ void HaltTimer::AwaitTicks(uint64_t wanted, uint32_t wakeups_seen) {
         sleep_end_ = wake_at;
       }
     }
+    sleep_wakeups_.store(wakeups_seen);
     halted_until_.store(wake_at.count());
     clock_.SleepUntil(wake_at, wakeups_seen);
     halted_until_.store(Nanoseconds::min().count());
   }
+}
+
+// A sleep whose wake-up came is as good as over: the program runs next.
+HaltTimer::Nanoseconds HaltTimer::HaltedUntil() const {
+  const Nanoseconds until(halted_until_.load());
+  if (until != Nanoseconds::min() && machine_.Wakeups() != sleep_wakeups_.load()) {
+    return Nanoseconds::min();
+  }
+  return until;
 }
 
 void HaltTimer::RaiseDue() {

@@ -57,7 +57,7 @@ class HaltTimer : public TickSource {
   // Until when the program sleeps in a halt on the host's clock: kNever
   // while paused (or waiting for a wake-up only), Nanoseconds::min() while
   // it runs. A host may sleep its own loop until then.
-  Nanoseconds HaltedUntil() const { return Nanoseconds(halted_until_.load()); }
+  Nanoseconds HaltedUntil() const override;
 
   // TickSource (program thread)
   void AwaitTicks(uint64_t wanted, uint32_t wakeups_seen) override;
@@ -80,6 +80,7 @@ class HaltTimer : public TickSource {
   bool paused_ = false;
   Nanoseconds paused_at_{0};
   std::atomic<int64_t> halted_until_{Nanoseconds::min().count()};
+  std::atomic<uint32_t> sleep_wakeups_{0};  // the wake-up count the sleep waits to change
 };
 
 }  // namespace palomire

@@ -65,6 +65,14 @@ class Machine {
   // Program thread only, e.g. in a host's callback at a presentation. Real
   // time starts its schedule from this moment.
   void SetTimeMode(TimeMode time);
+  // Any thread: on real time, when the halted program wakes next on the
+  // tick source's clock (for a host's own sleep: a presentation may follow);
+  // Nanoseconds::max() while only a wake-up ends its sleep (paused);
+  // Nanoseconds::min() while it runs, and on virtual time.
+  std::chrono::nanoseconds HaltedUntil() const {
+    const TickSource* source = source_;
+    return source != nullptr ? source->HaltedUntil() : std::chrono::nanoseconds::min();
+  }
   // Off, every interrupt goes through the handler on its own and a halt
   // ignores its hint (virtual time: one interrupt per halt, as a processor's
   // hlt takes): the reference that the batched delivery is checked against.

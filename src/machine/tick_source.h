@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 namespace palomire {
@@ -23,6 +24,10 @@ class TickSource {
   virtual void RaiseDue() = 0;
   // The machine enters real time now: the schedule starts from this moment.
   virtual void StartFromNow() = 0;
+  // Any thread: when the halted program wakes next on the source's clock;
+  // Nanoseconds::max() when only a wake-up ends its sleep (paused),
+  // Nanoseconds::min() while it runs.
+  virtual std::chrono::nanoseconds HaltedUntil() const = 0;
 };
 
 }  // namespace palomire
