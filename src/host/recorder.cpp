@@ -57,7 +57,8 @@ Recorder::Recorder(RecorderOptions options)
       image_(std::make_unique<ScanoutImage>()) {
   machine_->SetObserver(this);
   if (options_.start_at > 1 && !options_.args.empty()) {
-    controls_ = std::make_unique<PlaybackControls>(options_.args[0], 0);
+    controls_ =
+        std::make_unique<PlaybackControls>(options_.args[0], FrameCountOf(options_.args[0]));
     controls_->SeekToFrame(options_.start_at - 1);
     quiet_ = true;
   }

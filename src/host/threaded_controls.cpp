@@ -1,9 +1,6 @@
 #include "host/threaded_controls.h"
 
-#include <cstdio>
-
 #include "machine/realtime_timer.h"
-#include "player/flic_records.h"
 
 namespace palomire {
 
@@ -77,15 +74,6 @@ void ThreadedControls::Wait(Nanoseconds deadline, Machine& machine, uint32_t wak
 
 void ThreadedControls::Stopped(const PlaybackStop& /*stop*/, PlaybackNext next) {
   if (next == PlaybackNext::kHold && on_held) on_held();
-}
-
-uint32_t FrameCountOf(const std::string& path) {
-  FLIHeadRecord head;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return 0;
-  const size_t got = std::fread(head.bytes.data(), 1, head.bytes.size(), file);
-  std::fclose(file);
-  return got >= 8 ? head.frame_count() : 0;
 }
 
 }  // namespace palomire

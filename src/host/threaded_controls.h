@@ -60,8 +60,4 @@ class ThreadedControls : public ControlHost, public ScreenHost {
   std::shared_ptr<Machine> shown_;  // host thread: the machine Shown() returned last
 };
 
-// The frame count in the header of the FLIC file `path`; 0 when it cannot
-// be read (the program then says what is wrong with the file).
-uint32_t FrameCountOf(const std::string& path);
-
 }  // namespace palomire
