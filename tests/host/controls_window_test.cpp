@@ -45,17 +45,8 @@ class ControlsWindow : public ::testing::Test {
   }
   int FrameShown() { return FrameOfColour(At(kMiddleX, kMiddleY)); }
 
-  // Waits until the picture has stood still for a while: no frame at 5 ms a
-  // chunk lasts that long while playing.
   int Still() {
-    int frame = 0;
-    const bool still = WaitUntil([&] {
-      const int before = FrameShown();
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      frame = FrameShown();
-      return frame != 0 && frame == before;
-    });
-    return still ? frame : 0;
+    return StillFrame([&] { return FrameShown(); });
   }
 
   // Over a second of a paused player: the picture stays and the process
