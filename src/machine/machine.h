@@ -54,9 +54,9 @@ class Machine {
   // delivers them at once; real time sleeps until they are due). Throws
   // BreakRequest when the host asked the program to stop.
   void Halt(uint64_t ticks_wanted = 1);
-  // The program is about to touch what its timer handler counts: interrupts
-  // due on the host's clock are taken first, as a processor takes pending
-  // ones between instructions. Nothing to do on virtual time.
+  // Interrupts that came due on the host's clock while the program ran are
+  // taken now, as a processor takes pending ones between instructions (the
+  // BIOS keyboard test does this). Nothing to do on virtual time.
   void TakePendingInterrupts();
 
   // Real time's tick source (HaltTimer); nullptr: a halt on real time sleeps
