@@ -124,7 +124,7 @@ PlaybackState PlaybackControls::State() const {
   state.chunk_type = shown_.type;
   state.ticks = shown_.ticks;
   state.paused = paused_;
-  state.busy = replay_ || target_.kind != Target::kNone;
+  state.busy = Busy();
   state.speed_step = speed_step_;
   return state;
 }

@@ -79,6 +79,8 @@ class PlaybackControls {
   void ReplayStarted();
   // Whether the current run is still on its way to a target.
   bool RunningAhead() const { return target_.kind != Target::kNone; }
+  // A step or a seek is under way (a replay pending, or a target ahead).
+  bool Busy() const { return replay_ || RunningAhead(); }
 
  private:
   struct Target {

@@ -176,7 +176,7 @@ void WindowScreen::Step() {
   if (bar && !info_ && bar_until_ > now) look = std::min(look, std::max(bar_until_, next_refresh_));
   // A step or a seek under way ends in a hold within milliseconds: look
   // often, so that its picture is painted as soon as it stands.
-  if (!held && host_.State().busy) look = std::min(look, now + kBusyLook);
+  if (!held && host_.Busy()) look = std::min(look, now + kBusyLook);
   SDL_Event event;
   if (events_.Next(&event, PollTimeoutMs(look))) {
     HandleEvent(event);

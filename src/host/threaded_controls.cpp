@@ -53,7 +53,12 @@ PlaybackState ThreadedControls::State() {
 
 bool ThreadedControls::Held() {
   std::lock_guard lock(mutex_);
-  return controls_.Paused() && !controls_.State().busy;
+  return controls_.Paused() && !controls_.Busy();
+}
+
+bool ThreadedControls::Busy() {
+  std::lock_guard lock(mutex_);
+  return controls_.Busy();
 }
 
 void ThreadedControls::Change(const std::function<void(PlaybackControls&)>& verb) {

@@ -41,6 +41,7 @@ class ThreadedControls : public ControlHost, public ScreenHost {
   void SeekInPass(uint32_t frame) override;
   PlaybackState State() override;
   bool Held() override;
+  bool Busy() override;
 
   // ControlHost, on the program's thread.
   void Lock() override { mutex_.lock(); }
