@@ -89,6 +89,12 @@ TEST_F(ControlsWindow, KeysPauseAndStepAndQuitEndsWithStatus0) {
   EXPECT_TRUE(Shows(NextFrame(stepped))) << "'.' did not show the next frame";
   ASSERT_TRUE(display_.TypeKey(window_, "comma"));
   EXPECT_TRUE(Shows(stepped)) << "',' did not show the frame before";
+  // Home starts again at the first presentation, frame 1's palette over the
+  // black screen; Shift with '.' shows its next chunk, the red picture.
+  ASSERT_TRUE(display_.TypeKey(window_, "Home"));
+  EXPECT_TRUE(WaitUntil([&] { return At(kMiddleX, kMiddleY) == 0x000000; })) << "no restart";
+  ASSERT_TRUE(display_.TypeKey(window_, "shift+period"));
+  EXPECT_TRUE(Shows(1)) << "Shift+. did not show the next chunk";
   EXPECT_EQ(player_->Wait(std::chrono::milliseconds(200)), std::nullopt);
 
   ASSERT_TRUE(display_.TypeKey(window_, "q"));
