@@ -75,7 +75,7 @@ int Recorder::Run() {
     std::unique_ptr<RealtimeTimer> timer;
     if (options_.realtime) timer = std::make_unique<RealtimeTimer>(*machine_);
     status = RunProgram(*machine_, options_.args, this);
-  }  // the timer thread is joined here, before the trace ends
+  }  // the machine has no tick source from here on, before the trace ends
   return Finish(status);
 }
 

@@ -63,7 +63,9 @@ class Machine {
   // until another thread raises IRQ 0 or wakes the machine.
   void SetTickSource(TickSource* source) { source_ = source; }
   // Program thread only, e.g. in a host's callback at a presentation. Real
-  // time starts its schedule from this moment.
+  // time starts its schedule from this moment; it needs a tick source
+  // (RealtimeTimer), which may be installed while the machine is virtual.
+  // A source's pause holds real time only: virtual time jumps regardless.
   void SetTimeMode(TimeMode time);
   // Any thread: on real time, when the halted program wakes next on the
   // tick source's clock (for a host's own sleep: a presentation may follow);

@@ -8,6 +8,7 @@
 #include "machine/machine.h"
 #include "machine/program_end.h"
 #include "support/fake_clock.h"
+#include "support/horizon_watch.h"
 
 namespace palomire {
 namespace {
@@ -243,18 +244,9 @@ TEST(HaltTimer, SwitchingToRealTimeStartsTheScheduleThere) {
   EXPECT_EQ(f.clock.sleeps.size(), 1u);
 }
 
-// An observer that wants to see the interrupt at a given count.
-class HorizonWatch : public MachineObserver {
- public:
-  uint64_t Irq0Horizon() const override { return horizon; }
-  void Irq0Raised(uint64_t count) override { counts.push_back(count); }
-  uint64_t horizon = UINT64_MAX;
-  std::vector<uint64_t> counts;
-};
-
 TEST(HaltTimer, ASleepEndsAtTheEdgeAnObserverWantsToSee) {
   Fixture f;
-  HorizonWatch watch;
+  testing::HorizonWatch watch;
   watch.horizon = 40;
   f.machine.SetObserver(&watch);
   const Ns start = f.clock.now;
