@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/gif_recording.h"
+#include "host/playback_controls.h"
 #include "host/recorder_options.h"
 #include "machine/machine.h"
 #include "player/player_events.h"
@@ -27,7 +28,8 @@ struct TraceEvent {
 };
 
 // The player on virtual (or, if asked, real) time with a scripted key:
-// writes the picture after every frame or chunk and a trace of what happened.
+// writes the picture after every frame or chunk and a trace of what happened,
+// from the start or, through the controls' seek, from a later frame on.
 class Recorder : public MachineObserver, public PlayerEvents {
  public:
   explicit Recorder(RecorderOptions options);
@@ -54,6 +56,7 @@ class Recorder : public MachineObserver, public PlayerEvents {
   void VideoModeSet(uint8_t mode) override;
   void DacLoaded() override;
   void Irq0Raised(uint64_t count) override;
+  uint64_t Irq0Horizon() const override;
   void PitProgrammed(uint32_t period_clocks) override;
   // PlayerEvents
   void ChunkPresented(int pass, int frame, int chunk, uint16_t type) override;
@@ -66,18 +69,20 @@ class Recorder : public MachineObserver, public PlayerEvents {
   int Finish(int status);
   void Emit(const TraceEvent& event);
   void PressKey();
-  void Capture();
+  void Capture(bool quiet);
+  // Whether this stop is still before the frame where output begins.
+  bool BeforeStart(const PlaybackStop& stop);
   void Fail(const std::string& message);
 
   RecorderOptions options_;
   std::unique_ptr<Machine> machine_;
-  std::mutex mutex_;  // trace and key: the timer thread reports ticks in real time
+  mutable std::mutex mutex_;  // trace and key
   std::vector<TraceEvent> events_;
   std::FILE* trace_ = nullptr;
   bool trace_failed_ = false;  // under `mutex_`
   int trace_errno_ = 0;
   // Irq0Count when the player started its timer: ticks count from here. One
-  // value, so the timer thread sees the start whole or not at all.
+  // value, so a thread that raises IRQ 0 sees the start whole or not at all.
   static constexpr uint64_t kTimerNotStarted = UINT64_MAX;
   std::atomic<uint64_t> ticks_base_{kTimerNotStarted};
   bool key_pressed_ = false;
@@ -87,6 +92,11 @@ class Recorder : public MachineObserver, public PlayerEvents {
   bool output_failed_ = false;  // program thread: a frame or the GIF
   std::unique_ptr<ScanoutImage> image_;
   std::unique_ptr<GifRecording> gif_;
+  // With --start-at: the seek to the frame before it, and whether output
+  // still waits for it (read by the timer thread's key in real time).
+  std::unique_ptr<PlaybackControls> controls_;
+  StopCounter stops_;
+  std::atomic<bool> quiet_{false};
   std::vector<TextLine> lines_;
   std::vector<TextLine> own_lines_;  // the recorder's messages, after the program's
 };

@@ -70,7 +70,8 @@ std::variant<RecorderOptions, std::string> ParseRecorderOptions(
                                       : name == "--max-ticks"         ? &options.max_ticks
                                       : name == "--max-presentations" ? &options.max_presentations
                                                                       : nullptr;
-    if (text == nullptr && number == nullptr && name != "--passes" && name != "--scale") {
+    if (text == nullptr && number == nullptr && name != "--passes" && name != "--scale" &&
+        name != "--start-at") {
       return name + ": no such option (see --help)";
     }
     if (!value) {
@@ -90,6 +91,8 @@ std::variant<RecorderOptions, std::string> ParseRecorderOptions(
       if (const std::string* why = std::get_if<std::string>(&parsed)) return given + ": " + *why;
       if (number != nullptr) {
         *number = std::get<uint64_t>(parsed);
+      } else if (name == "--start-at") {
+        options.start_at = std::get<uint64_t>(parsed);
       } else {
         options.passes = std::get<uint64_t>(parsed);
       }

@@ -27,6 +27,9 @@ void Bios::LoadDacBlock(int first, int count, const uint8_t* rgb) {
 
 bool Bios::KeyWaiting() {
   machine_.CheckBreak();
+  // Interrupts are enabled here: ticks that came due meanwhile are taken,
+  // so the clock counts on at speed 0 too, where the program never halts.
+  machine_.TakePendingInterrupts();
   machine_.Observer().KeyboardPolled();
   machine_.CheckBreak();
   return machine_.keyboard.KeyWaiting();
@@ -36,6 +39,12 @@ void Bios::TimerInterrupt(void* data) {
   auto& machine = *static_cast<Machine*>(data);
   machine.bios.ticks_.fetch_add(1, std::memory_order_relaxed);
   machine.Out8(Pic::kCommandPort, Pic::kNonSpecificEoi);
+}
+
+void Bios::TimerInterruptTimes(void* data, uint64_t count) {
+  auto& machine = *static_cast<Machine*>(data);
+  machine.bios.ticks_.fetch_add(uint32_t(count), std::memory_order_relaxed);
+  machine.Out8Times(Pic::kCommandPort, Pic::kNonSpecificEoi, count);
 }
 
 }  // namespace palomire

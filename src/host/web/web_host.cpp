@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "machine/bios.h"
@@ -25,9 +26,14 @@ EM_JS(void, NotifyFrameDone, (int pass, int frame, double ticks), {
 });
 
 // Gives the page's thread back to the browser until the page wakes the
-// program again: at its next display refresh, after painting what changed.
-EM_ASYNC_JS(void, YieldToBrowser, (), {
-  await Module["yieldToBrowser"]();
+// program again: at the display refresh `delay_ms` from now or after it
+// (below 0: only when woken), after painting what changed.
+EM_ASYNC_JS(void, YieldToBrowser, (double delay_ms), {
+  await Module["yieldToBrowser"](delay_ms);
+});
+// A key or a quit: the program, yielded in a halt, runs again at once.
+EM_JS(void, WakeFromYield, (), {
+  Module["wakeProgram"]();
 });
 // clang-format on
 
@@ -56,11 +62,15 @@ int WebHost::Run(const std::vector<std::string>& args) {
 }
 
 void WebHost::PressKey(Keystroke key) {
-  if (running_) machine_->keyboard.Push(key);
+  if (!running_) return;
+  machine_->keyboard.Push(key);
+  WakeFromYield();
 }
 
 void WebHost::Quit() {
-  if (running_) machine_->RequestBreak(0);
+  if (!running_) return;
+  machine_->RequestBreak(0);
+  WakeFromYield();
 }
 
 bool WebHost::TakePicture() {
@@ -104,16 +114,19 @@ HaltTimer::Nanoseconds WebHost::Now() {
 }
 
 // The page shows the picture only at its display refreshes, so the program
-// sleeps until the next one, whenever its next tick is due: woken there, it
-// catches up every tick due by then before the page paints.
-void WebHost::SleepUntil(Nanoseconds /*when*/) {
-  YieldToBrowser();
+// sleeps until the first one at or after the edge its wait ends on (woken
+// there, it catches up every tick due by then before the page paints), or
+// until a key or a quit wakes it.
+void WebHost::SleepUntil(Nanoseconds when, uint32_t /*wakeups_seen*/) {
+  const double delay_ms =
+      when == HaltTimer::kNever ? -1.0 : std::max(0.0, double((when - Now()).count()) / 1e6);
+  YieldToBrowser(delay_ms);
   last_yield_ = Now();
 }
 
 // A program that never halts (speed 0) still lets the page paint and take keys.
 void WebHost::KeyboardPolled() {
-  if (Now() - last_yield_ >= kLongestTurn) SleepUntil(Now());
+  if (Now() - last_yield_ >= kLongestTurn) SleepUntil(Now(), 0);
 }
 
 void WebHost::VideoModeSet(uint8_t mode) {

@@ -43,7 +43,7 @@ class WebHost : public MachineObserver, public PlayerEvents, public HaltTimer::C
 
   // HaltTimer::Clock
   Nanoseconds Now() override;
-  void SleepUntil(Nanoseconds when) override;
+  void SleepUntil(Nanoseconds when, uint32_t wakeups_seen) override;
   // MachineObserver
   void VideoModeSet(uint8_t mode) override;
   void KeyboardPolled() override;

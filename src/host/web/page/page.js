@@ -54,20 +54,35 @@
   new ResizeObserver(fit).observe(stage);
 
   // The program runs in turns that start at the page's display refreshes
-  // (while the tab is shown): it catches up with the clock, and when it gives
-  // the thread back, what it changed is painted, in time for that refresh.
+  // (while the tab is shown): it sleeps until the refresh at or after the
+  // moment it waits for, `delayMs` from now (below 0: until woken), catches
+  // up with the clock, and when it gives the thread back, what it changed is
+  // painted, in time for that refresh. A key or a quit wakes it at once.
   let atRefresh = false;
-  function yieldToBrowser() {
+  let wakeProgram = null;
+  function yieldToBrowser(delayMs) {
     if (atRefresh) paint();
     atRefresh = false;
     return new Promise((resolve) => {
+      let timer = null;
+      wakeProgram = () => {
+        wakeProgram = null;
+        clearTimeout(timer);
+        resolve();
+      };
+      const atNextRefresh = () => requestAnimationFrame(() => {
+        if (!wakeProgram) return;  // woken already
+        wakeProgram = null;
+        atRefresh = true;
+        resolve();
+      });
       if (document.hidden) {
-        document.addEventListener('visibilitychange', resolve, {once: true});
-      } else {
-        requestAnimationFrame(() => {
-          atRefresh = true;
-          resolve();
-        });
+        document.addEventListener('visibilitychange', () => wakeProgram && wakeProgram(),
+                                  {once: true});
+      } else if (delayMs >= 1) {
+        timer = setTimeout(atNextRefresh, delayMs);
+      } else if (delayMs >= 0) {
+        atNextRefresh();
       }
     });
   }
@@ -193,6 +208,7 @@
 
   createPalomire({
     yieldToBrowser,
+    wakeProgram: () => wakeProgram && wakeProgram(),
     onVideoMode: showGraphics,
     onPresent(pass, frame, chunk, type, ticks) {
       where = {pass, frame, chunk, complete: false};
