@@ -47,6 +47,7 @@ int ControlledRun::Run(const std::vector<std::string>& args) {
       time_ = controls_.Next() == PlaybackNext::kRunAhead ? TimeMode::kVirtual : TimeMode::kReal;
       run = std::make_shared<RunMachine>(time_, static_cast<HaltTimer::Clock&>(*this));
       run->machine.SetObserver(this);
+      run->machine.dos.ShareWholeFiles(whole_files_);
       running_ = std::shared_ptr<Machine>(run, &run->machine);
       if (!shown_) shown_ = running_;
       if (quit_code_ >= 0) running_->RequestBreak(quit_code_);
@@ -115,6 +116,7 @@ void ControlledRun::FrameDone(int pass, int frame) {
 
 void ControlledRun::AtStop(const PlaybackStop& stop) {
   HostLock lock(host_);
+  LearnFrameCount();
   PlaybackNext next = controls_.AtStop(stop);
   if (next != PlaybackNext::kRunAhead) shown_ = running_;  // a replay has reached its target
   host_.Stopped(stop, next);
@@ -155,8 +157,16 @@ ControlledRun::Nanoseconds ControlledRun::Now() {
   return host_.Now();
 }
 
+void ControlledRun::LearnFrameCount() {
+  if (controls_.FrameCount() != 0) return;
+  if (auto kept = whole_files_->find(controls_.File()); kept != whole_files_->end()) {
+    controls_.LearnFrameCount(FrameCountOf(*kept->second));
+  }
+}
+
 void ControlledRun::SleepUntil(Nanoseconds when, uint32_t wakeups_seen) {
   HostLock lock(host_);
+  LearnFrameCount();  // the program's first wait comes after its open
   const PlaybackNext next = controls_.Next();
   if (running_->BreakRequested()) return;
   if (next == PlaybackNext::kReplay) throw ReplayRun{};

@@ -91,6 +91,9 @@ class ControlledRun : public MachineObserver, public PlayerEvents, private HaltT
   // source as `next` wants them. True when a halt in progress must look again.
   bool Apply(PlaybackNext next);
   void AtStop(const PlaybackStop& stop);
+  // From the bytes of a pipe the program read whole, when the host could not
+  // read the count before the run.
+  void LearnFrameCount();
   uint64_t Ticks() const;
   struct RunMachine;
 
@@ -102,6 +105,8 @@ class ControlledRun : public MachineObserver, public PlayerEvents, private HaltT
   std::shared_ptr<Machine> shown_;
   int quit_code_ = -1;
   uint64_t runs_ = 0;
+  // A pipe's bytes, read by the first run, for every replay.
+  std::shared_ptr<WholeFiles> whole_files_ = std::make_shared<WholeFiles>();
   StopCounter stops_;  // of the run under way
   static constexpr uint64_t kTimerNotStarted = UINT64_MAX;
   uint64_t ticks_base_ = kTimerNotStarted;

@@ -1,5 +1,7 @@
 #include "host/playback_controls.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <utility>
@@ -15,11 +17,20 @@ constexpr uint64_t kTicksPerSecond = 1000;
 }  // namespace
 
 uint32_t FrameCountOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
   FLIHeadRecord head;
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return 0;
   const size_t got = std::fread(head.bytes.data(), 1, head.bytes.size(), file);
   std::fclose(file);
+  return got >= 8 ? head.frame_count() : 0;
+}
+
+uint32_t FrameCountOf(const std::vector<uint8_t>& bytes) {
+  FLIHeadRecord head;
+  const size_t got = std::min(bytes.size(), head.bytes.size());
+  std::copy_n(bytes.begin(), got, head.bytes.begin());
   return got >= 8 ? head.frame_count() : 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "host/playback_stop.h"
 
@@ -66,6 +67,12 @@ class PlaybackControls {
   // Real time per tick is divided by this.
   double SpeedFactor() const;
   uint32_t FrameCount() const { return frame_count_; }
+  const std::string& File() const { return file_; }
+  // The frame count of a file that could only be read once the program had
+  // opened it (a pipe); ignored when a count is known already.
+  void LearnFrameCount(uint32_t frame_count) {
+    if (frame_count_ == 0) frame_count_ = frame_count;
+  }
   const PlaybackStop& Shown() const { return shown_; }
   PlaybackState State() const;
   // Grows with every change a host may want to show or the program act on.
@@ -110,8 +117,11 @@ class PlaybackControls {
 };
 
 // The frame count in the header of the FLIC file `path`; 0 when it cannot
-// be read (the program then says what is wrong with the file).
+// be read (the program then says what is wrong with the file), and for a
+// pipe or a device, which only the program reads: once, whole.
 uint32_t FrameCountOf(const std::string& path);
+// The frame count in the header at the start of `bytes`; 0 when too short.
+uint32_t FrameCountOf(const std::vector<uint8_t>& bytes);
 
 // "x1/4", "x1/2", "x1", "x2" or "x4".
 const char* SpeedName(int speed_step);

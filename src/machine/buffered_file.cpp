@@ -15,8 +15,8 @@ BufferedFile::BufferedFile(int fd) : fd_(fd), buffer_(std::make_unique<uint8_t[]
   if (::fstat(fd_, &st) == 0 && st.st_size > 0) size_ = uint64_t(st.st_size);
 }
 
-BufferedFile::BufferedFile(std::vector<uint8_t> contents)
-    : contents_(std::move(contents)), size_(contents_.size()) {}
+BufferedFile::BufferedFile(std::shared_ptr<const std::vector<uint8_t>> contents)
+    : contents_(std::move(contents)), size_(contents_->size()) {}
 
 BufferedFile::~BufferedFile() {
   if (fd_ >= 0) ::close(fd_);
@@ -34,7 +34,7 @@ uint32_t BufferedFile::Read(uint8_t* dst, uint32_t count) {
   if (fd_ < 0) {
     const uint64_t left = position_ < size_ ? size_ - position_ : 0;
     const uint32_t take = uint32_t(std::min<uint64_t>(count, left));
-    if (take > 0) std::memcpy(dst, contents_.data() + position_, take);
+    if (take > 0) std::memcpy(dst, contents_->data() + position_, take);
     position_ += take;
     return take;
   }

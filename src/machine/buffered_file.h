@@ -22,7 +22,7 @@ class BufferedFile {
   static constexpr size_t kDirectReadBytes = kBufferBytes / 2;  // and larger: no buffer
 
   explicit BufferedFile(int fd);
-  explicit BufferedFile(std::vector<uint8_t> contents);
+  explicit BufferedFile(std::shared_ptr<const std::vector<uint8_t>> contents);
   ~BufferedFile();  // closes the file
   BufferedFile(const BufferedFile&) = delete;
   BufferedFile& operator=(const BufferedFile&) = delete;
@@ -40,8 +40,8 @@ class BufferedFile {
   // the end or on an error.
   size_t HostRead(uint8_t* dst, size_t count);
 
-  int fd_ = -1;  // -1 for contents held in memory
-  std::vector<uint8_t> contents_;
+  int fd_ = -1;                                           // -1 for contents held in memory
+  std::shared_ptr<const std::vector<uint8_t>> contents_;  // shared with later runs
   uint64_t size_ = 0;
   uint64_t position_ = 0;  // of the next byte the program reads
   std::unique_ptr<uint8_t[]> buffer_;

@@ -65,6 +65,12 @@ std::optional<std::vector<uint8_t>> Dos::ReadWhole(int fd, const std::string& na
 }
 
 int Dos::Open(const std::string& name, FarProc while_waiting) {
+  if (whole_files_) {
+    if (auto kept = whole_files_->find(name); kept != whole_files_->end()) {
+      files_.push_back(std::make_unique<BufferedFile>(kept->second));
+      return int(files_.size() - 1);
+    }
+  }
   // Not blocking: a FIFO's open would wait for a writer, deaf to everything.
   Descriptor file{::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
   if (file.fd < 0) return -1;
@@ -78,7 +84,9 @@ int Dos::Open(const std::string& name, FarProc while_waiting) {
     // (every pass, after a seek) must be there again.
     std::optional<std::vector<uint8_t>> bytes = ReadWhole(file.fd, name, while_waiting);
     if (!bytes) return -1;
-    files_.push_back(std::make_unique<BufferedFile>(std::move(*bytes)));
+    auto contents = std::make_shared<const std::vector<uint8_t>>(std::move(*bytes));
+    if (whole_files_) (*whole_files_)[name] = contents;
+    files_.push_back(std::make_unique<BufferedFile>(std::move(contents)));
   }
   return int(files_.size() - 1);
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +23,11 @@ struct TextLine {
 
 // The DOS services the program uses: files by name, read-only; memory from a
 // finite pool; text lines on the standard handles; the end of the program.
+// The files that could not seek, by name, as they were read whole: a host
+// that starts the program again on a fresh machine (a replay) hands them on,
+// since a pipe gives its bytes only once.
+using WholeFiles = std::map<std::string, std::shared_ptr<const std::vector<uint8_t>>>;
+
 class Dos {
  public:
   static constexpr int kStdout = 1;
@@ -67,6 +73,8 @@ class Dos {
   void SetLeftoverByte(uint8_t value) { leftover_byte_ = value; }
   size_t FreeMemory() const { return free_memory_; }
   void SetMostUnseekableBytes(size_t bytes) { most_unseekable_bytes_ = bytes; }
+  // Files read whole are kept in `files` and found there when opened again.
+  void ShareWholeFiles(std::shared_ptr<WholeFiles> files) { whole_files_ = std::move(files); }
 
   void WriteLine(int handle, std::string_view text);
   const std::vector<TextLine>& Lines() const { return lines_; }
@@ -84,6 +92,7 @@ class Dos {
   std::vector<std::unique_ptr<uint8_t[]>> blocks_;
   size_t free_memory_ = kDefaultFreeMemory;
   size_t most_unseekable_bytes_ = kMostUnseekableBytes;
+  std::shared_ptr<WholeFiles> whole_files_;
   uint8_t leftover_byte_ = 0;
   FarProc exit_proc_;
   std::vector<TextLine> lines_;

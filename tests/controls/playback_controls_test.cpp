@@ -1,12 +1,16 @@
 // The controls' core on a clock of the test's own: after every verb the
 // picture and the palette are the recorder's at the right presentation, bit
 // for bit, and the program's ticks are a plain run's.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "controls/controls_fixtures.h"
@@ -15,6 +19,7 @@
 #include "player/flic_records.h"
 #include "player/player_fixtures.h"
 #include "support/record_harness.h"
+#include "support/temp_dir.h"
 
 namespace palomire::testing {
 namespace {
@@ -276,6 +281,55 @@ TEST(ControlsWithoutPresentations, StepsEndAtThePassAndNoFramesMeansNoTarget) {
   none.Pause();
   EXPECT_EQ(idle.Run({no_frames.path()}), 0);
   EXPECT_EQ(turns, 2);
+}
+
+// A pipe gives its bytes once: the program reads it whole when it opens it,
+// and a step back replays the program on those bytes, not on a second read
+// of the pipe, which would find it empty. The frame count comes from them too.
+TEST(ControlsOnAPipe, AReplayPlaysTheBytesTheFirstRunRead) {
+  const std::vector<uint8_t> bytes = BlockAnimation(200);
+  TempFile plain(bytes, "blocks.fli");
+  const Reference reference = RecordReference(plain.path());
+  ASSERT_FALSE(HasFailure());
+  TempDir dir;
+  const std::string fifo = dir.File("blocks.fli");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::thread writer([&] {
+    const int fd = ::open(fifo.c_str(), O_WRONLY);  // waits for the program's open
+    if (fd < 0) return;
+    for (size_t done = 0; done < bytes.size();) {
+      const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+      if (n <= 0) break;
+      done += size_t(n);
+    }
+    ::close(fd);
+  });
+
+  PlaybackControls controls(fifo, FrameCountOf(fifo));
+  EXPECT_EQ(controls.FrameCount(), 0u) << "the pipe is the program's to read";
+  ScriptHost host;
+  ControlledRun run(controls, host);
+  std::vector<uint64_t> shown;
+  host.on_runaway = [&] { run.Quit(1); };
+  host.on_hold = [&] {
+    shown.push_back(controls.Shown().presentation);
+    ScanoutImage picture;
+    run.Shown()->vga.Scanout(picture);
+    const uint64_t p = shown.back();
+    if (p >= 1 && p <= reference.pictures.size()) {
+      EXPECT_TRUE(SamePicture(picture, reference.pictures[p - 1])) << "presentation " << p;
+    }
+    if (shown.size() == 1) controls.StepFrames(2);
+    if (shown.size() == 2) controls.StepFrames(-1);
+    if (shown.size() == 3) run.Quit(0);
+  };
+  controls.Pause();
+  controls.StepChunks(1);
+  EXPECT_EQ(run.Run({fifo}), 0);
+  writer.join();
+  EXPECT_EQ(controls.FrameCount(), 8u);
+  EXPECT_EQ(shown, (std::vector<uint64_t>{0, 3, 2}));  // held before the count was known
+  EXPECT_EQ(run.Runs(), 2u) << "the step back replays";
 }
 
 }  // namespace
