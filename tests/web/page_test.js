@@ -379,6 +379,7 @@ describe('the player module', () => {
           wake = resolve;
           if (quitting) resolve();
         }),
+        wakeProgram: () => wake && wake(),
       });
       const run = () => module.ccall('palomire_run', 'number', ['number', 'string', 'string'],
                                      [1, '/samples/demo.fli', ''], {async: true});
