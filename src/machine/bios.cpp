@@ -16,7 +16,7 @@ void Bios::SetVideoMode(uint8_t mode) {
 }
 
 void Bios::ClearTextScreen() {
-  machine_.dos.TakeLines();
+  machine_.dos.ClearProgramLines();
   ++clears_;
 }
 

@@ -57,8 +57,8 @@ std::optional<std::vector<uint8_t>> Dos::ReadWhole(int fd, const std::string& na
     if (got < 0 && (errno == EAGAIN || errno == EINTR)) continue;
     if (got <= 0) return bytes;  // the end, or an error: what came is the file
     if (bytes.size() > most_unseekable_bytes_) {
-      WriteLine(kStderr, name + ": more than " + SizeText(most_unseekable_bytes_) +
-                             " from a pipe or device, more than is held in memory");
+      dos_lines_.push_back({kStderr, name + ": more than " + SizeText(most_unseekable_bytes_) +
+                                         " from a pipe or device, more than is held in memory"});
       return std::nullopt;
     }
   }
@@ -128,6 +128,19 @@ uint8_t* Dos::GetMem(size_t bytes) {
 
 void Dos::WriteLine(int handle, std::string_view text) {
   lines_.push_back({handle, std::string(text)});
+}
+
+std::vector<TextLine> Dos::Lines() const {
+  std::vector<TextLine> lines = dos_lines_;
+  lines.insert(lines.end(), lines_.begin(), lines_.end());
+  return lines;
+}
+
+std::vector<TextLine> Dos::TakeLines() {
+  std::vector<TextLine> lines = Lines();
+  dos_lines_.clear();
+  lines_.clear();
+  return lines;
 }
 
 void Dos::EndProgram(int exit_code) {

@@ -77,8 +77,13 @@ class Dos {
   void ShareWholeFiles(std::shared_ptr<WholeFiles> files) { whole_files_ = std::move(files); }
 
   void WriteLine(int handle, std::string_view text);
-  const std::vector<TextLine>& Lines() const { return lines_; }
-  std::vector<TextLine> TakeLines() { return std::exchange(lines_, {}); }
+  // The text screen cleared: the program's lines go. DOS's own lines (a pipe
+  // too large to hold) stay, to be read beside the message the program
+  // writes after its clear.
+  void ClearProgramLines() { lines_.clear(); }
+  // DOS's own lines first, then the program's.
+  std::vector<TextLine> Lines() const;
+  std::vector<TextLine> TakeLines();
 
   [[noreturn]] void EndProgram(int exit_code);
 
@@ -95,6 +100,7 @@ class Dos {
   std::shared_ptr<WholeFiles> whole_files_;
   uint8_t leftover_byte_ = 0;
   FarProc exit_proc_;
+  std::vector<TextLine> dos_lines_;
   std::vector<TextLine> lines_;
 };
 

@@ -103,6 +103,21 @@ TEST(Refused, ADirectoryIsFileNotFound) {
   EXPECT_EQ(Record(options).ErrorLine(), "File not found");
 }
 
+TEST(Refused, ADeviceTooLargeToHoldIsSaidBeforeFileNotFound) {
+  // DOS's line comes before the program's clear of the text screen and must
+  // outlive it.
+  RecorderOptions options;
+  options.args = {"/dev/zero"};
+  Recorder recorder(options);
+  recorder.GetMachine().dos.SetMostUnseekableBytes(size_t{1} << 20);
+  EXPECT_EQ(recorder.Run(), kFatalErrorExit);
+  ASSERT_EQ(recorder.TextLines().size(), 2u);
+  EXPECT_EQ(recorder.TextLines()[0].handle, Dos::kStderr);
+  EXPECT_EQ(recorder.TextLines()[0].text,
+            "/dev/zero: more than 1 MiB from a pipe or device, more than is held in memory");
+  EXPECT_EQ(recorder.TextLines()[1].text, "File not found");
+}
+
 TEST(Refused, ReadOnlyFilePlays) {
   TempFile file(BlackFrames(1, 1, 1).Build());
   ASSERT_EQ(::chmod(file.path().c_str(), 0444), 0);
