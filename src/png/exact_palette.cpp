@@ -14,7 +14,7 @@ uint32_t Rgb(const uint8_t* pixel) {
 }
 
 std::string Position(size_t pixel, int width) {
-  return "(" + std::to_string(pixel % size_t(width)) + ", " +
+  return std::string("(") + std::to_string(pixel % size_t(width)) + ", " +
          std::to_string(pixel / size_t(width)) + ")";
 }
 

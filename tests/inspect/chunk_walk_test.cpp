@@ -83,11 +83,10 @@ const WalkCase kCases[] = {
     // Two lines of 320 pixels each: a run of 127, 127 and a literal of 66.
     {"BYTE_RUN two lines", BYTE_RUN,
      [] {
-       Bytes d;
-       for (int line = 0; line < 2; ++line) {
-         d.insert(d.end(), {3, 127, 1, 127, 2, 0xBE});
-         d.resize(d.size() + 66, 4);
-       }
+       Bytes line = {3, 127, 1, 127, 2, 0xBE};
+       line.resize(line.size() + 66, 4);
+       Bytes d = line;
+       d.insert(d.end(), line.begin(), line.end());
        return d;
      }(),
      Changes(6, 0, 2, 0, 0, 0, 144, true), 3},

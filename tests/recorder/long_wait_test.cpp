@@ -29,7 +29,7 @@ std::string Line(const TraceEvent& e) {
   static const char* const kKinds[] = {"present", "palette", "key", "exit"};
   std::string line = kKinds[e.kind];
   if (e.kind == TraceEvent::kPresent) {
-    line += " " + std::to_string(e.pass) + "." + std::to_string(e.frame) + "." +
+    line += ' ' + std::to_string(e.pass) + '.' + std::to_string(e.frame) + '.' +
             std::to_string(e.chunk);
   }
   return line + " at " + std::to_string(e.t);

@@ -128,7 +128,7 @@ TEST(RecorderCli, HelpAndVersionOnStdoutRunNothing) {
   EXPECT_EQ(number.back(), '\n');
 
   // A full stdout is no success.
-  EXPECT_EQ(RunShell("(" + std::string(PALOMIRE_RECORD_BIN) + " --help >/dev/full)").status, 1);
+  EXPECT_EQ(RunShell(std::string("(") + PALOMIRE_RECORD_BIN + " --help >/dev/full)").status, 1);
 }
 
 TEST(RecorderCli, BadGifArgumentsAreRefusedWithStatus2) {
