@@ -93,7 +93,8 @@ class Recorder : public MachineObserver, public PlayerEvents {
   std::unique_ptr<ScanoutImage> image_;
   std::unique_ptr<GifRecording> gif_;
   // With --start-at: the seek to the frame before it, and whether output
-  // still waits for it (read by the timer thread's key in real time).
+  // still waits for it (read by the key's trace line, on whichever thread
+  // raises IRQ 0).
   std::unique_ptr<PlaybackControls> controls_;
   StopCounter stops_;
   std::atomic<bool> quiet_{false};

@@ -76,8 +76,8 @@ namespace {
 
 // However the program ends, vector 08h and the timer's rate are the BIOS's
 // again before its records go: an exception of any kind would otherwise
-// leave the vector pointing at a TimerState that no longer exists while a
-// timer thread still delivers to it.
+// leave the vector pointing at a TimerState that no longer exists while the
+// machine's tick source, or a thread raising IRQ 0, still delivers to it.
 class TimerRestore {
  public:
   explicit TimerRestore(TimerState& timer) : timer_(timer) {}

@@ -256,11 +256,11 @@ TEST(HaltTimer, ASleepEndsAtTheEdgeAnObserverWantsToSee) {
   EXPECT_EQ(f.machine.Irq0Count(), 100u);
 }
 
-TEST(HaltTimer, GoneItLeavesTheHaltToTheTimerThread) {
+TEST(HaltTimer, GoneItLeavesTheHaltToInterruptsFromAnotherThread) {
   Machine machine(TimeMode::kReal);
   FakeClock clock(machine);
   { HaltTimer timer(machine, clock); }
-  machine.RaiseIrq0();  // as a timer thread would
+  machine.RaiseIrq0();  // as another thread would
   machine.Halt();       // returns at once: an interrupt came since the last halt
   EXPECT_TRUE(clock.sleeps.empty());
 }

@@ -10,10 +10,10 @@
 namespace palomire {
 namespace {
 
-// The timer thread's view must be the start whole or nothing: never the start
+// That thread's view must be the start whole or nothing: never the start
 // flagged with the base not yet in place, which counts every interrupt since
 // power-on as ticks and stops the run at once.
-TEST(RecorderTimerStart, TheTimerThreadNeverSeesAHalfStartedClock) {
+TEST(RecorderTimerStart, AThreadRaisingIrq0NeverSeesAHalfStartedClock) {
   constexpr int kRounds = 2000;
   int early_stops = 0;
   for (int round = 0; round < kRounds; ++round) {
@@ -23,7 +23,7 @@ TEST(RecorderTimerStart, TheTimerThreadNeverSeesAHalfStartedClock) {
     Machine& machine = recorder.GetMachine();
     for (int i = 0; i < 10; ++i) machine.RaiseIrq0();  // BIOS ticks before the player
     std::atomic<bool> running{false}, started{false};
-    // Interrupts as the timer thread raises them, as fast as it can, without
+    // Interrupts as another thread raises them, as fast as it can, without
     // advancing the count: none of them is a tick of the player's clock.
     std::thread timer([&] {
       running.store(true, std::memory_order_release);
