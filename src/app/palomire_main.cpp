@@ -47,6 +47,8 @@ int main(int argc, char** argv) {
   if (controls) args.erase(args.begin());
   palomire::PlayerHost host(controls);
   const int status = host.Run(args);
-  if (host.played()) palomire::PrintCommandLineNotice("palomire", args);
+  if (host.played()) {
+    palomire::PrintCommandLineNotice("palomire", args, {"--help", "--version", "--controls"});
+  }
   return status;
 }

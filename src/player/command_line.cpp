@@ -1,5 +1,7 @@
 #include "player/command_line.h"
 
+#include <algorithm>
+
 namespace palomire {
 
 namespace {
@@ -78,7 +80,8 @@ std::optional<std::string_view> SpeedArgument(const std::vector<std::string>& ar
   return args[1];
 }
 
-std::optional<std::string> CommandLineNotice(const std::vector<std::string>& args) {
+std::optional<std::string> CommandLineNotice(
+    const std::vector<std::string>& args, const std::vector<std::string_view>& first_only_options) {
   if (const std::optional<std::string_view> speed = SpeedArgument(args)) {
     const SpeedProblem problem = ReadSpeed(*speed).problem;
     if (problem == SpeedProblem::kNone) return std::nullopt;
@@ -86,7 +89,8 @@ std::optional<std::string> CommandLineNotice(const std::vector<std::string>& arg
         "speed " + Quoted(*speed) +
         (problem == SpeedProblem::kNotANumber ? " is not a number" : " is out of range") +
         "; played with no delay";
-    if (*speed == "--help" || *speed == "--version") {
+    if (std::find(first_only_options.begin(), first_only_options.end(), *speed) !=
+        first_only_options.end()) {
       line += " (" + std::string(*speed) + " is an option only as the first argument)";
     }
     return line;

@@ -41,11 +41,13 @@ INSTANTIATE_TEST_SUITE_P(
                       SpeedCase{"00000000000000000000012", 12}, SpeedCase{"7 ", 0, kNaN}));
 
 // What the hosts print after the run, for each way the program takes its
-// arguments: the speed only as the second of exactly two.
+// arguments: the speed only as the second of exactly two. The options named
+// as counting only first are palomire's; palomire-record has none.
 TEST(CommandLineNotice, SaysHowArgumentsThatLookMeantOtherwiseWereTaken) {
   const struct {
     std::vector<std::string> args;
     std::optional<std::string> notice;
+    std::vector<std::string_view> first_only = {"--help", "--version", "--controls"};
   } cases[] = {
       {{}, std::nullopt},
       {{"a.fli"}, std::nullopt},
@@ -61,6 +63,12 @@ TEST(CommandLineNotice, SaysHowArgumentsThatLookMeantOtherwiseWereTaken) {
       {{"a.fli", "--version"},
        "speed \"--version\" is not a number; played with no delay (--version is an option only "
        "as the first argument)"},
+      {{"a.fli", "--controls"},
+       "speed \"--controls\" is not a number; played with no delay (--controls is an option "
+       "only as the first argument)"},
+      // palomire-record takes its options anywhere: a speed of "--version"
+      // came after "--", and is no option there.
+      {{"a.fli", "--version"}, "speed \"--version\" is not a number; played with no delay", {}},
       {{"a.fli", "1\x1b[2J"}, "speed \"1\\x1b[2J\" is not a number; played with no delay"},
       {{"a.fli", "10", "b.flc"},
        "only FILE [SPEED] is read: \"10\" and \"b.flc\" ignored; played at the file's own speed"},
@@ -72,7 +80,7 @@ TEST(CommandLineNotice, SaysHowArgumentsThatLookMeantOtherwiseWereTaken) {
        "file's own speed"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(CommandLineNotice(c.args), c.notice) << c.args.size() << " arguments";
+    EXPECT_EQ(CommandLineNotice(c.args, c.first_only), c.notice) << c.args.size() << " arguments";
   }
 }
 

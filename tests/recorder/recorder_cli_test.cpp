@@ -99,6 +99,12 @@ TEST(RecorderCli, StatusesOfUsageErrorsAndFatalErrors) {
   EXPECT_EQ(not_a_number.err,
             "palomire-record: speed \"fast\" is not a number; played with no delay\n");
   EXPECT_TRUE(std::filesystem::exists(frames + "/00002.png"));
+  // After "--" an option's name is a speed like any word; no word of options
+  // that count only first, which the recorder does not have.
+  const ShellRun after_dashes = RunRecorder(file.path() + " -- --version");
+  EXPECT_EQ(after_dashes.status, 0);
+  EXPECT_EQ(after_dashes.err,
+            "palomire-record: speed \"--version\" is not a number; played with no delay\n");
 
   const ShellRun missing = RunRecorder(file.dir() + "/none.flc");
   EXPECT_EQ(missing.status, 1);
