@@ -44,9 +44,6 @@ constexpr ChunkDecoder DecoderOf(uint16_t chunk_type) {
 constexpr bool HasDecoder(uint16_t chunk_type) {
   return DecoderOf(chunk_type) != ChunkDecoder::kNone;
 }
-constexpr bool IsPaletteDecoder(ChunkDecoder decoder) {
-  return decoder == ChunkDecoder::kColor64 || decoder == ChunkDecoder::kColor256;
-}
 
 // The palette decoders' largest component (63 or 255) and the right shift
 // that makes it a 6-bit DAC value.

@@ -68,7 +68,6 @@ class LineWriter {
   LineWriter() = default;
   explicit LineWriter(std::span<uint8_t> to_buffer_end) : tail_(to_buffer_end) {}
 
-  bool in_picture() const { return !tail_.empty(); }
   // Pixels that can be written from x on.
   size_t Room(size_t x) const { return x < tail_.size() ? tail_.size() - x : 0; }
   // The first n (at most 16) bytes of `value` at x; needs Room(x) >= 16.
