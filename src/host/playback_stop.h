@@ -26,6 +26,9 @@ class StopCounter {
   PlaybackStop FrameEnded(int pass, int frame, uint64_t ticks);
 
  private:
+  // The stop at this point of the counts, not yet a frame end.
+  PlaybackStop At(int pass, int frame, uint64_t ticks) const;
+
   uint64_t presentations_ = 0;
   uint64_t frames_done_ = 0;
   int last_chunk_ = 0;  // of the frame under way
