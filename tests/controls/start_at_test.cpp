@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "support/file_text.h"
 #include "support/record_harness.h"
 #include "support/shell_run.h"
+#include "support/temp_dir.h"
 
 namespace palomire::testing {
 namespace {
@@ -21,15 +21,6 @@ std::vector<std::string> LinesOf(const std::string& text) {
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
-}
-
-std::vector<std::string> FileNames(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 struct StartCase {
@@ -56,8 +47,8 @@ TEST_P(StartAt, FramesAndTraceAreThePlainRunsTail) {
   record("tail", " --start-at " + std::to_string(c.start_at));
   ASSERT_FALSE(HasFailure());
 
-  const std::vector<std::string> plain = FileNames(file.dir() + "/plain");
-  const std::vector<std::string> tail = FileNames(file.dir() + "/tail");
+  const std::vector<std::string> plain = TempDir::NamesIn(file.dir() + "/plain");
+  const std::vector<std::string> tail = TempDir::NamesIn(file.dir() + "/tail");
   ASSERT_EQ(tail.size(), c.files);
   ASSERT_LE(tail.size(), plain.size());
   EXPECT_TRUE(std::equal(tail.begin(), tail.end(), plain.end() - tail.size()))
@@ -98,7 +89,7 @@ TEST(StartAt, AFrameTheRunNeverReachesWritesNothingButTheExit) {
       RunShell(std::string(PALOMIRE_RECORD_BIN) + " " + file.path() +
                " --passes 2 --start-at 18 --frames " + file.dir() + "/frames --trace " + trace);
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_TRUE(FileNames(file.dir() + "/frames").empty());
+  EXPECT_TRUE(TempDir::NamesIn(file.dir() + "/frames").empty());
   const std::vector<std::string> lines = LinesOf(ReadFile(trace));
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("\"event\":\"exit\""), std::string::npos);
