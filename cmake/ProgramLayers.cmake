@@ -3,7 +3,8 @@
 # build and by the web build (src/host/web), so both build the same graph.
 #
 # PALOMIRE_ROOT is the source tree; PALOMIRE_LEAVE_OUT, when set, is a regular
-# expression of sources a build does without (the web's real-time timer).
+# expression of sources a build does without (the web page leaves out the
+# desktop's real-time clock, src/machine/realtime_timer.cpp).
 #
 # The frame buffers' type (display/frame_buffers.h, beside the presentation that
 # reads them) is a header of its own target, palomire_frame_buffers: the
