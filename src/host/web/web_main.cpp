@@ -1,27 +1,48 @@
 // The functions the page calls: one run of the program at a time, the keys,
-// the picture for the canvas and the text screen.
+// the controls, the picture for the canvas, the text screen and the
+// inspector's report of a file.
 #include <emscripten.h>
 
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "host/web/web_host.h"
+#include "inspect/flic_inspection.h"
+#include "inspect/inspection_report.h"
 
 namespace {
 
 palomire::WebHost host;
 std::string text_screen;
+std::string report;
+std::string chunk_name;
 
 }  // namespace
 
 extern "C" {
 
-// Runs the program with `argc` arguments (0 to 2); the page awaits it.
-EMSCRIPTEN_KEEPALIVE int palomire_run(int argc, const char* arg1, const char* arg2) {
+// Runs the program with `argc` arguments (0 to 2), in a replay when
+// `replay`; the page awaits it.
+EMSCRIPTEN_KEEPALIVE int palomire_run(int argc, const char* arg1, const char* arg2, int replay) {
   std::vector<std::string> args;
   if (argc >= 1) args.emplace_back(arg1);
   if (argc >= 2) args.emplace_back(arg2);
-  return host.Run(args);
+  return host.Run(args, replay != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void palomire_set_paused(int paused) {
+  host.SetPaused(paused != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void palomire_set_rate(double rate) {
+  host.SetRate(rate);
+}
+
+EMSCRIPTEN_KEEPALIVE void palomire_start_replay() {
+  host.StartReplay();
 }
 
 EMSCRIPTEN_KEEPALIVE void palomire_key(int scan_code, int ascii) {
@@ -40,6 +61,18 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* palomire_pixels() {
   return host.Pixels();
 }
 
+EMSCRIPTEN_KEEPALIVE const uint8_t* palomire_palette() {
+  return host.Palette();
+}
+
+EMSCRIPTEN_KEEPALIVE void palomire_track_changes(int track) {
+  host.TrackChanges(track != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE const int* palomire_changed() {
+  return host.Changed();
+}
+
 EMSCRIPTEN_KEEPALIVE int palomire_width() {
   return host.Width();
 }
@@ -55,6 +88,25 @@ EMSCRIPTEN_KEEPALIVE double palomire_ticks() {
 EMSCRIPTEN_KEEPALIVE const char* palomire_text_screen() {
   text_screen = host.TextScreen();
   return text_screen.c_str();
+}
+
+// The name palomire-info gives a chunk type (DELTA_FLI, type N).
+EMSCRIPTEN_KEEPALIVE const char* palomire_chunk_name(int type) {
+  chunk_name = palomire::ChunkTypeText(uint16_t(type));
+  return chunk_name.c_str();
+}
+
+// palomire-info's report of the file at `path`, named `name`, in its lines.
+EMSCRIPTEN_KEEPALIVE const char* palomire_inspect(const char* path, const char* name) {
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<uint8_t> file{std::istreambuf_iterator<char>(in),
+                                  std::istreambuf_iterator<char>()};
+  std::ostringstream out;
+  const std::unique_ptr<palomire::InspectionWriter> writer =
+      palomire::MakeInspectionWriter(out, name, false);
+  writer->Finish(palomire::InspectFlic(file, writer.get()));
+  report = out.str();
+  return report.c_str();
 }
 
 }  // extern "C"

@@ -1,19 +1,24 @@
-// The page around the player: takes a file (picker, drop, sample, ?file=URL),
-// runs the program on it in turns at the display refreshes, paints the picture
-// when it changed, and shows the text screen when the program is done.
+// The page around the player: takes files (picker, drop, samples, ?file=URL,
+// the installed app's file handler), runs the program on one of them in turns
+// at the display refreshes, paints the picture when it changed, and offers
+// the page's own controls (pause, step, seek, speed), which never reach the
+// program: they stop, scale or replay the clock its timer follows. The chunk
+// panel shows the inspector's report of the file in step with playback.
 (function () {
   'use strict';
 
-  const stage = document.getElementById('stage');
-  const canvas = document.getElementById('picture');
+  const $ = (id) => document.getElementById(id);
+  const stage = $('stage');
+  const canvas = $('picture');
   const context = canvas.getContext('2d');
-  const textMode = document.getElementById('text-mode');
-  const textScreen = document.getElementById('text-screen');
-  const playAgain = document.getElementById('play-again');
-  const fileInput = document.getElementById('file-input');
-  const status = document.getElementById('status');
-  const params = new URLSearchParams(location.search);
-  const speed = params.get('speed');  // the program's second argument, when given
+  const outline = $('outline');
+  const landing = $('landing');
+  const ended = $('ended');
+  const textScreen = $('text-screen');
+  const fileInput = $('file-input');
+  const notices = $('notices');
+  const panel = $('panel');
+  const seek = $('seek');
 
   // What happened on the page, newest last, for anyone who looks (the tests do).
   // `t` counts ticks of the 1 ms timer since it started, as the recorder's trace.
@@ -27,6 +32,8 @@
     // shows at once, before its chunk is presented, as on a VGA).
     paints: [],
     runs: [],      // {args, status, text}
+    notices: [],   // the lines the page said about its address or its files
+    files: [],     // names in the list of files
     wasmMemoryBytes: () => (player ? player.HEAPU8.length : 0),
   };
   function keep(list, item) {
@@ -34,111 +41,664 @@
     list.push(item);
   }
 
+  function notice(text) {
+    const line = document.createElement('p');
+    line.textContent = text;
+    notices.append(line);
+    record.notices.push(text);
+  }
+
+  // ---- What the address asks for, bounded and checked before the program sees it.
+
+  const kMostFiles = 64;
+  const kLongestAddress = 2048;
+  // The program's own rule takes more forms, but a page address says a
+  // number: decimal, or $ and hexadecimal digits.
+  const kSpeedForm = /^ ?[+-]?(\d{1,10}|\$[0-9A-Fa-f]{1,8})$/;
+  const shown = (text) => (text.length > 40 ? text.slice(0, 40) + '…' : text);
+
+  function readAddress() {
+    const wanted = {files: [], speed: null};
+    const params = new URLSearchParams(location.search);
+    for (const [key, value] of params) {
+      if (key === 'file') {
+        if (value === '') {
+          notice('An empty file= was passed over.');
+        } else if (value.length > kLongestAddress) {
+          notice(`A file= of ${value.length} characters was passed over (at most ${kLongestAddress}).`);
+        } else if (wanted.files.length >= kMostFiles) {
+          notice(`file=${shown(value)} was passed over: the page takes ${kMostFiles} files at most.`);
+        } else {
+          wanted.files.push(value);
+        }
+      } else if (key === 'speed') {
+        if (wanted.speed !== null) {
+          notice(`A second speed= (${shown(value)}) was passed over.`);
+        } else if (!kSpeedForm.test(value)) {
+          notice(`speed=${shown(value)} is not a number, so it was passed over: ` +
+                 'each file plays at its own speed.');
+        } else {
+          wanted.speed = value.trim();
+        }
+      } else {
+        notice(`"${shown(key)}" in the address means nothing to this page and was passed over.`);
+      }
+    }
+    return wanted;
+  }
+
+  // A URI component decoded, or as it is when it is not well-formed.
+  function decoded(text) {
+    try {
+      return decodeURIComponent(text);
+    } catch {
+      return text;
+    }
+  }
+
+  // The name to show for a file at `address`: its last path segment.
+  function nameOf(address) {
+    const last = decoded(address.split(/[?#]/)[0].split('/').pop());
+    return last === '' || last === '.' || last === '..' ? address : last;
+  }
+
+  // ---- The list of files.
+
+  const files = [];  // {name, bytes} picked or dropped, {name, address}, or {name, sample}
+  let current = -1;
+
+  function addFiles(entries) {
+    const first = files.length;
+    for (const entry of entries) {
+      entry.name = shown(entry.name || 'animation');
+      files.push(entry);
+    }
+    showFiles();
+    return first;
+  }
+
+  function showFiles() {
+    const list = $('file-list');
+    list.textContent = '';
+    files.forEach((entry, i) => {
+      const item = document.createElement('li');
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.textContent = entry.name;
+      if (i === current) button.setAttribute('aria-current', 'true');
+      button.addEventListener('click', () => playEntry(i));
+      item.append(button);
+      list.append(item);
+    });
+    $('files').hidden = files.length < 2;
+    $('previous-file').disabled = current <= 0;
+    $('next-file').disabled = current < 0 || current >= files.length - 1;
+    record.files = files.map((entry) => entry.name);
+  }
+
+  // ---- The program's turns.
+
   let player = null;
-  let where = {pass: 0, frame: 0, chunk: 0, complete: false};
+  let speed = null;
   let queue = Promise.resolve();  // runs, one after the other
-  let lastArgs = null;
-  let droppedPath = null;
-
-  function showGraphics(graphics) {
-    canvas.hidden = !graphics;
-    textMode.hidden = graphics;
-  }
-
-  // The largest 4:3 box that fits: 200 and 400 lines alike.
-  function fit() {
-    const width = Math.floor(Math.min(stage.clientWidth, stage.clientHeight * 4 / 3));
-    canvas.style.width = width + 'px';
-    canvas.style.height = Math.floor(width * 3 / 4) + 'px';
-  }
-  new ResizeObserver(fit).observe(stage);
-
-  // The program runs in turns that start at the page's display refreshes
-  // (while the tab is shown): it catches up with the clock, and when it gives
-  // the thread back, what it changed is painted, in time for that refresh.
+  let live = false;         // the events come from the run the page wants
+  let runArgs = null;
+  let runName = '';
+  let waiter = null;        // ends the program's yield
+  let scheduled = false;
   let atRefresh = false;
+  let userPaused = false;
+  let replaying = false;    // on virtual time, to where `hold` says
+  let hold = null;          // (event) => true where the program is to be held
+  let holding = false;
+  let resumeAfterHold = false;
+  let position = {pass: 0, frame: 0, chunk: 0, type: 0, presented: 0, complete: false};
+  let frameCount = 0;
+
+  function wake() {
+    const resolve = waiter;
+    waiter = null;
+    if (resolve) resolve();
+  }
+
+  // The program's next turn starts at the page's next display refresh (while
+  // the tab is shown): it catches up with the clock, and when it gives the
+  // thread back, what it changed is painted, in time for that refresh. A
+  // paused program waits for the page; one in a replay goes on at once.
+  function schedule() {
+    if (!waiter || scheduled || (userPaused && !replaying && live)) return;
+    scheduled = true;
+    const fire = () => {
+      scheduled = false;
+      if (userPaused && !replaying && live) return;
+      wake();
+    };
+    if (replaying) {
+      setTimeout(fire, 0);
+    } else if (document.hidden) {
+      document.addEventListener('visibilitychange', fire, {once: true});
+    } else {
+      requestAnimationFrame(() => {
+        atRefresh = true;
+        fire();
+      });
+    }
+  }
+
   function yieldToBrowser() {
-    if (atRefresh) paint();
+    if (holding) {
+      holding = false;
+      replaying = false;
+      paint(true);
+      userPaused = !resumeAfterHold;
+      if (resumeAfterHold) player._palomire_set_paused(0);
+      showControls();
+    } else if (atRefresh && !replaying) {
+      paint(false);
+    }
     atRefresh = false;
     return new Promise((resolve) => {
-      if (document.hidden) {
-        document.addEventListener('visibilitychange', resolve, {once: true});
-      } else {
-        requestAnimationFrame(() => {
-          atRefresh = true;
-          resolve();
-        });
-      }
+      waiter = resolve;
+      schedule();
     });
   }
 
-  function paint() {
-    if (!player._palomire_take_picture()) return;
-    const width = player._palomire_width();
-    const height = player._palomire_height();
-    if (canvas.width !== width || canvas.height !== height) {
-      canvas.width = width;
-      canvas.height = height;
-    }
-    const bytes = new Uint8ClampedArray(player.HEAPU8.buffer, player._palomire_pixels(),
-                                        width * height * 4);
-    context.putImageData(new ImageData(bytes, width, height), 0, 0);
-    const shown = Object.assign({t: player._palomire_ticks(), ms: performance.now()}, where);
-    keep(record.paints, shown);
-    canvas.dispatchEvent(new CustomEvent('palomire-paint', {detail: shown}));
+  function checkHold(event) {
+    if (!hold || !hold(event)) return false;
+    hold = null;
+    holding = true;
+    return true;
   }
 
-  async function runOnce(args, file) {
-    if (file) {
-      if (droppedPath) player.FS.unlink(droppedPath);
-      droppedPath = '/files/' + (file.name.replace(/[\/\\]/g, '_') || 'animation');
-      player.FS.writeFile(droppedPath, file.bytes);
-      args = [droppedPath];
+  function onPresent(pass, frame, chunk, type, ticks) {
+    if (!live) return false;
+    position = {pass, frame, chunk, type, presented: position.presented + 1, complete: false};
+    keep(record.presents, {t: ticks, ms: performance.now(), pass, frame, chunk, type});
+    return checkHold({kind: 'present', pass, frame, presented: position.presented});
+  }
+
+  function onFrameDone(pass, frame) {
+    if (!live) return false;
+    position = Object.assign({}, position, {complete: true});
+    return checkHold({kind: 'frame', pass, frame, presented: position.presented});
+  }
+
+  function paint(always) {
+    if (player._palomire_take_picture()) {
+      const width = player._palomire_width();
+      const height = player._palomire_height();
+      if (canvas.width !== width || canvas.height !== height) {
+        canvas.width = width;
+        canvas.height = height;
+        fit();
+      }
+      const bytes = new Uint8ClampedArray(player.HEAPU8.buffer, player._palomire_pixels(),
+                                          width * height * 4);
+      context.putImageData(new ImageData(bytes, width, height), 0, 0);
+      canvas.hidden = false;
+      landing.hidden = true;
+      const shownAt = Object.assign({t: player._palomire_ticks(), ms: performance.now()}, position);
+      keep(record.paints, shownAt);
+      if (outlining) drawOutline();
+      if (panelOpen) showPalette();
+      canvas.dispatchEvent(new CustomEvent('palomire-paint', {detail: shownAt}));
+    } else if (!always) {
+      return;
     }
-    if (speed !== null && args.length === 1) args = args.concat([speed]);
-    lastArgs = args;
-    playAgain.hidden = true;
-    where = {pass: 0, frame: 0, chunk: 0, complete: false};
+    showPosition();
+  }
+
+  // ---- Runs.
+
+  async function runOnce(args, name, replay) {
+    runArgs = args;
+    runName = name;
+    position = {pass: 0, frame: 0, chunk: 0, type: 0, presented: 0, complete: false};
+    ended.hidden = true;
+    canvas.classList.remove('dimmed');
+    if (outlining) outline.hidden = false;
+    replaying = replay;
+    if (!replay) userPaused = false;
+    live = true;
     record.running = true;
-    const exit = await player.ccall('palomire_run', 'number', ['number', 'string', 'string'],
-                                    [args.length, args[0] || '', args[1] || ''], {async: true});
+    showControls();
+    const exit = await player.ccall('palomire_run', 'number',
+                                    ['number', 'string', 'string', 'number'],
+                                    [args.length, args[0] || '', args[1] || '', replay ? 1 : 0],
+                                    {async: true});
+    live = false;
+    replaying = false;
+    holding = false;
     record.running = false;
     const text = player.UTF8ToString(player._palomire_text_screen());
-    textScreen.textContent = text;
-    showGraphics(false);
-    playAgain.hidden = args.length === 0;
     const run = {args, status: exit, text};
     keep(record.runs, run);
+    if (nextRun === null) showEnd(run);
     document.dispatchEvent(new CustomEvent('palomire-exit', {detail: run}));
   }
 
-  // Plays `args` (a path in the player's file system) or `file` ({name, bytes});
-  // whatever plays now ends first.
-  function play(args, file) {
+  // Runs the program on `args` (paths in its file system); whatever runs now
+  // ends first, and of the runs asked for meanwhile only the last one starts.
+  let nextRun = null;
+  function start(args, name, replay = false) {
     if (!player) return;
-    if (record.running) player._palomire_quit();
-    status.textContent = '';
-    if (document.activeElement) document.activeElement.blur();  // keys go to the player
-    queue = queue.then(() => runOnce(args, file)).catch((error) => {
-      status.textContent = String(error);
+    stopRun();
+    nextRun = {args, name, replay};
+    queue = queue.then(() => {
+      const run = nextRun;
+      nextRun = null;
+      return run ? runOnce(run.args, run.name, run.replay) : null;
+    }).catch((error) => {
+      notice(String(error));
     });
   }
 
-  async function playFile(file) {
-    play(null, {name: file.name, bytes: new Uint8Array(await file.arrayBuffer())});
+  function stopRun() {
+    if (!record.running) return;
+    live = false;
+    hold = null;
+    player._palomire_quit();
+    wake();
   }
 
-  async function playAddress(address) {
-    const name = decodeURIComponent(address.split(/[?#]/)[0].split('/').pop()) || 'animation';
-    status.textContent = 'Loading ' + name + '…';
+  function showEnd(run) {
+    $('ended-file').textContent = runName;
+    textScreen.textContent = run.text;
+    const broken = run.status !== 0 || run.text.trim() !== '';
+    $('choose-another').hidden = !broken;
+    canvas.classList.toggle('dimmed', !canvas.hidden);
+    ended.hidden = false;
+    landing.hidden = true;
+    showControls();
+  }
+
+  function fsPath(i) {
+    return '/files/' + i;
+  }
+
+  // Plays the file at `i` in the list: fetched first when it is an address.
+  async function playEntry(i) {
+    const entry = files[i];
+    if (!entry || !player) return;
+    current = i;
+    showFiles();
+    document.title = entry.name + ' – PALOMIRE';
+    $('title').textContent = entry.name;
+    let path = entry.sample;
+    if (!path) {
+      path = fsPath(i);
+      if (entry.address && !entry.loaded) {
+        if (!(await fetchEntry(entry, path)) || current !== i) return;
+      } else if (entry.bytes) {
+        player.FS.writeFile(path, entry.bytes);
+        entry.bytes = null;  // the program's file system keeps it
+        entry.loaded = true;
+      }
+    }
+    frameCount = frameCountOf(path);
+    reportFor = {path, name: entry.name};
+    reportText = null;
+    if (panelOpen) showReport();
+    canvas.hidden = true;
+    outline.hidden = true;
+    if (document.activeElement) document.activeElement.blur();  // keys go to the player
+    start(speed !== null ? [path, speed] : [path], entry.name);
+  }
+
+  async function fetchEntry(entry, path) {
+    $('title').textContent = 'Loading ' + entry.name + '…';
     try {
-      const response = await fetch(address);
+      const response = await fetch(entry.address);
       if (!response.ok) throw new Error(response.status + ' ' + response.statusText);
-      play(null, {name, bytes: new Uint8Array(await response.arrayBuffer())});
+      player.FS.writeFile(path, new Uint8Array(await response.arrayBuffer()));
+      entry.loaded = true;
+      $('title').textContent = entry.name;
+      return true;
     } catch (error) {
-      status.textContent = 'Cannot load ' + address + ': ' + error.message;
+      $('title').textContent = entry.name;
+      if (location.protocol === 'file:' && !/^https?:/i.test(new URL(entry.address, location.href).protocol)) {
+        notice(`Cannot load ${shown(entry.address)}: a page opened from disk (file://) may ` +
+               'not read other files. Serve the page folder instead, for instance with ' +
+               '`python3 -m http.server` in it, and open http://localhost:8000/?file=… there.');
+      } else if (location.protocol === 'file:') {
+        notice(`Cannot load ${shown(entry.address)}: ${error.message}. A page opened from ` +
+               'disk (file://) reads other sites only when they allow it; served (for ' +
+               'instance with `python3 -m http.server`), it reads its own.');
+      } else {
+        notice(`Cannot load ${shown(entry.address)}: ${error.message}`);
+      }
+      return false;
     }
   }
+
+  // The frame count in the file's header.
+  function frameCountOf(path) {
+    const head = new Uint8Array(8);
+    let got = 0;
+    try {
+      const stream = player.FS.open(path, 'r');
+      got = player.FS.read(stream, head, 0, 8, 0);
+      player.FS.close(stream);
+    } catch {
+      return 0;
+    }
+    return got === 8 ? head[6] | head[7] << 8 : 0;
+  }
+
+  function playFiles(list) {
+    const entries = Array.from(list, (file) => ({name: file.name, file}));
+    if (entries.length === 0) return;
+    Promise.all(entries.map(async (entry) => {
+      entry.bytes = new Uint8Array(await entry.file.arrayBuffer());
+      delete entry.file;
+    })).then(() => playEntry(addFiles(entries)));
+  }
+
+  function playSample(path) {
+    let i = files.findIndex((entry) => entry.sample === path);
+    if (i < 0) i = addFiles([{name: path.split('/').pop(), sample: path}]);
+    playEntry(i);
+  }
+
+  // ---- The controls: positions are presentations counted from the start
+  // of the run, and frame ends by pass and frame.
+
+  const kRates = [0.25, 0.5, 1, 2, 4];
+  const kRateNames = ['×¼', '×½', '×1', '×2', '×4'];
+  let rateIndex = 2;
+
+  function isAhead(target) {
+    if (!record.running) return false;
+    if (target.kind === 'present') return target.presented > position.presented;
+    if (target.pass !== position.pass) return target.pass > position.pass;
+    return target.frame > position.frame ||
+           (target.frame === position.frame && !position.complete);
+  }
+
+  function holdAt(target) {
+    if (target.kind === 'present') return (event) => event.presented >= target.presented;
+    return (event) => event.kind === 'frame' &&
+        (event.pass > target.pass || (event.pass === target.pass && event.frame >= target.frame));
+  }
+
+  // Goes to `target` on virtual time, on from here or from the start again,
+  // and holds there; playback goes on from there when it was playing.
+  function goTo(target) {
+    if (!runArgs) return;
+    hold = holdAt(target);
+    resumeAfterHold = !userPaused && record.running;
+    if (isAhead(target)) {
+      replaying = true;
+      player._palomire_start_replay();
+      schedule();
+    } else {
+      const pending = hold;
+      start(runArgs, runName, true);
+      hold = pending;
+    }
+    showControls();
+  }
+
+  function pause() {
+    if (!record.running || userPaused) return;
+    userPaused = true;
+    player._palomire_set_paused(1);
+    showControls();
+  }
+
+  function resume() {
+    if (!record.running) return;
+    userPaused = false;
+    player._palomire_set_paused(0);
+    schedule();
+    showControls();
+  }
+
+  function stepFrame(by) {
+    let {pass, frame} = position;
+    if (by > 0) {
+      frame = position.complete || frame === 0 ? frame + 1 : frame;
+      if (frame > frameCount && frameCount > 0) {
+        ++pass;
+        frame = 1;
+      }
+    } else {
+      frame -= 1;
+      if (frame < 1) {
+        if (pass > 1) {
+          --pass;
+          frame = frameCount;
+        } else {
+          frame = 1;
+        }
+      }
+    }
+    userPaused = true;
+    goTo({kind: 'frame', pass: Math.max(pass, 1), frame: Math.max(frame, 1)});
+  }
+
+  function stepChunk(by) {
+    userPaused = true;
+    goTo({kind: 'present', presented: Math.max(1, position.presented + by)});
+  }
+
+  function seekFrame(frame) {
+    goTo({kind: 'frame', pass: Math.max(position.pass, 1), frame});
+  }
+
+  function restart() {
+    if (!runArgs) return;
+    if (userPaused) {
+      goTo({kind: 'present', presented: 1});
+    } else {
+      start(runArgs, runName);
+    }
+  }
+
+  function setRate(index) {
+    rateIndex = Math.min(Math.max(index, 0), kRates.length - 1);
+    if (player) player._palomire_set_rate(kRates[rateIndex]);
+    showControls();
+  }
+
+  function showControls() {
+    const running = record.running;
+    const playPause = $('play-pause');
+    const paused = userPaused || !running;
+    playPause.setAttribute('aria-label', paused ? 'Play' : 'Pause');
+    for (const id of ['play-pause', 'previous-frame', 'next-frame', 'previous-chunk', 'next-chunk',
+                      'restart', 'seek']) {
+      $(id).disabled = !runArgs;
+    }
+    $('slower').disabled = rateIndex === 0;
+    $('faster').disabled = rateIndex === kRates.length - 1;
+    $('rate').textContent = kRateNames[rateIndex];
+    seek.max = String(Math.max(frameCount, 1));
+    showPosition();
+  }
+
+  let seeking = false;  // the user holds the seek bar
+  function showPosition() {
+    const {pass, frame, chunk, type} = position;
+    if (frame > 0 && !seeking) seek.value = String(frame);
+    const at = frame > 0 ? `frame ${frame}/${frameCount}, chunk ${chunk} ` +
+        `(${chunkName(type)}), pass ${pass}` : 'frame –';
+    $('position').textContent = at;
+    if (panelOpen) showCurrentRow();
+  }
+
+  window.palomire.control = {pause, resume, stepFrame, stepChunk, seekFrame, restart, setRate,
+                             position: () => Object.assign({}, position)};
+
+  // ---- The chunk panel: palomire-info's lines, one row each, the rows of
+  // the frame and chunk on screen marked.
+
+  let panelOpen = false;
+  let reportFor = null;  // {path, name} of the file played
+  let reportText = null;  // its report, made when the panel is first shown for it
+  let reportShown = null;
+  let rows = [];  // rows[frame][chunk]: the row's element; chunk 0 is the frame's
+  let currentRow = null;
+  let currentFrameRow = null;
+
+  const chunkNames = new Map();
+  function chunkName(type) {
+    if (!chunkNames.has(type)) {
+      chunkNames.set(type, player.UTF8ToString(player._palomire_chunk_name(type)));
+    }
+    return chunkNames.get(type);
+  }
+
+  // The report through the functions themselves: ccall answers a promise
+  // while the program waits in a turn.
+  function inspect(path, name) {
+    const encoder = new TextEncoder();
+    const strings = [path, name].map((text) => {
+      const bytes = encoder.encode(text);
+      const at = player._malloc(bytes.length + 1);
+      player.HEAPU8.set(bytes, at);
+      player.HEAPU8[at + bytes.length] = 0;
+      return at;
+    });
+    const text = player.UTF8ToString(player._palomire_inspect(strings[0], strings[1]));
+    strings.forEach((at) => player._free(at));
+    return text;
+  }
+
+  function showReport() {
+    if (!reportFor) return;
+    if (reportText === null) {
+      reportText = inspect(reportFor.path, reportFor.name);
+    }
+    if (reportShown === reportText) return;
+    reportShown = reportText;
+    const head = [];
+    const findings = $('findings');
+    const frames = $('frames');
+    findings.textContent = '';
+    frames.textContent = '';
+    rows = [];
+    currentRow = currentFrameRow = null;
+    let list = null;
+    let frame = 0;
+    let inFindings = false;
+    const framesPart = document.createDocumentFragment();
+    for (const line of reportText.split('\n')) {
+      if (line === '') continue;
+      const frameLine = /^(frame (\d+)|ring frame)\s/.exec(line);
+      const chunkLine = /^ {2}chunk (\d+)\s/.exec(line);
+      if (frameLine && !inFindings) {
+        frame = frameLine[2] ? Number(frameLine[2]) : 0;
+        const item = document.createElement('li');
+        const label = document.createElement(frame > 0 ? 'button' : 'span');
+        label.className = 'frame-line';
+        label.textContent = line;
+        if (frame > 0) {
+          label.type = 'button';
+          label.dataset.frame = String(frame);
+        }
+        item.append(label);
+        list = document.createElement('ol');
+        item.append(list);
+        framesPart.append(item);
+        if (frame > 0) rows[frame] = [label];
+      } else if (chunkLine && list && !inFindings) {
+        const item = document.createElement('li');
+        item.textContent = line.trim();
+        list.append(item);
+        if (frame > 0) rows[frame][Number(chunkLine[1])] = item;
+      } else if (/^\d+ findings?:$|^no findings$/.test(line)) {
+        inFindings = true;
+        head.push(line);
+      } else if (inFindings) {
+        const item = document.createElement('li');
+        item.textContent = line.trim();
+        findings.append(item);
+      } else {
+        head.push(line);
+      }
+    }
+    frames.append(framesPart);
+    $('report-head').textContent = head.join('\n');
+    showCurrentRow();
+  }
+
+  function showCurrentRow() {
+    const frameRow = rows[position.frame] ? rows[position.frame][0] : null;
+    const row = rows[position.frame] ? rows[position.frame][position.chunk] || null : null;
+    if (frameRow !== currentFrameRow) {
+      if (currentFrameRow) currentFrameRow.classList.remove('current');
+      if (frameRow) frameRow.classList.add('current');
+      currentFrameRow = frameRow;
+    }
+    if (row === currentRow) return;
+    if (currentRow) currentRow.removeAttribute('aria-current');
+    if (row) {
+      row.setAttribute('aria-current', 'true');
+      const box = $('frames');
+      // Kept in view without a layout of the whole panel per picture.
+      const top = row.offsetTop;  // the list is the rows' offset parent
+      if (top < box.scrollTop || top > box.scrollTop + box.clientHeight - row.offsetHeight) {
+        box.scrollTop = top - box.clientHeight / 3;
+      }
+    }
+    currentRow = row;
+  }
+
+  const paletteContext = $('palette').getContext('2d');
+  const paletteImage = paletteContext.createImageData(16, 16);
+  function showPalette() {
+    const rgb = player.HEAPU8.subarray(player._palomire_palette(), player._palomire_palette() + 768);
+    for (let i = 0; i < 256; ++i) {
+      paletteImage.data[4 * i] = rgb[3 * i];
+      paletteImage.data[4 * i + 1] = rgb[3 * i + 1];
+      paletteImage.data[4 * i + 2] = rgb[3 * i + 2];
+      paletteImage.data[4 * i + 3] = 255;
+    }
+    paletteContext.putImageData(paletteImage, 0, 0);
+  }
+
+  function openPanel(open) {
+    panelOpen = open;
+    panel.hidden = !open;
+    $('chunks').setAttribute('aria-pressed', String(open));
+    document.body.classList.toggle('with-panel', open);
+    if (open) {
+      showReport();
+      if (player && canvas.width > 0 && !canvas.hidden) showPalette();
+      showCurrentRow();
+    }
+    fit();
+  }
+
+  // The outline of what the last picture changed, over the canvas.
+  let outlining = false;
+  const outlineContext = outline.getContext('2d');
+  function drawOutline() {
+    const box = new Int32Array(player.HEAP32.buffer, player._palomire_changed(), 4);
+    outlineContext.clearRect(0, 0, outline.width, outline.height);
+    if (box[2] <= box[0]) return;
+    const sx = outline.width / canvas.width;
+    const sy = outline.height / canvas.height;
+    outlineContext.strokeStyle = '#0f0';
+    outlineContext.lineWidth = 2;
+    outlineContext.strokeRect(box[0] * sx + 1, box[1] * sy + 1,
+                              (box[2] - box[0]) * sx - 2, (box[3] - box[1]) * sy - 2);
+  }
+
+  // ---- Layout: the largest 4:3 box that fits the stage, 200 and 400 lines alike.
+
+  function fit() {
+    const width = Math.floor(Math.min(stage.clientWidth, stage.clientHeight * 4 / 3));
+    const height = Math.floor(width * 3 / 4);
+    canvas.style.width = outline.style.width = width + 'px';
+    canvas.style.height = outline.style.height = height + 'px';
+    const scale = window.devicePixelRatio || 1;
+    outline.width = Math.round(width * scale);
+    outline.height = Math.round(height * scale);
+    if (outlining && player && !canvas.hidden) drawOutline();
+  }
+  new ResizeObserver(fit).observe(stage);
 
   function toggleFullscreen() {
     if (document.fullscreenElement) {
@@ -148,34 +708,87 @@
     }
   }
 
-  // Any key ends playback, as on the desktop; modifiers alone are no keystroke.
+  // ---- Input.
+
+  // Any key ends playback, as on the desktop, except on the page's controls;
+  // modifiers alone are no keystroke.
   const kModifiers = new Set(['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'OS', 'CapsLock',
                               'NumLock', 'ScrollLock', 'Fn', 'Hyper', 'Super', 'Unidentified']);
   const kControlCharacters = {Enter: 13, Escape: 27, Backspace: 8, Tab: 9};
+  const onControl = (target) => target instanceof Element &&
+      target.closest('button, input, label, a, select, textarea, [tabindex]') !== null;
   document.addEventListener('keydown', (event) => {
-    if (!record.running || kModifiers.has(event.key)) return;
+    if (!record.running || replaying || kModifiers.has(event.key)) return;
     if (event.key === 'F11' || (event.key === 'Enter' && event.altKey)) {
       event.preventDefault();
       toggleFullscreen();
       return;
     }
+    if (onControl(event.target)) return;
     if (!event.ctrlKey && !event.metaKey) event.preventDefault();  // browser shortcuts still work
     const code = event.key.length === 1 ? event.key.charCodeAt(0) : 0;
     const ascii = code > 0 && code < 128 ? code : (kControlCharacters[event.key] || 0);
     player._palomire_key(0, ascii);
+    if (userPaused) resume();  // the program sees the key, and ends at the end of the frame
   });
 
-  document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
-  stage.addEventListener('dblclick', (event) => {
-    if (!textMode.contains(event.target)) toggleFullscreen();  // there it selects a word
+  const on = (id, handler) => $(id).addEventListener('click', handler);
+  on('fullscreen', toggleFullscreen);
+  on('play-pause', () => (userPaused || !record.running ? (record.running ? resume() : restart())
+                                                        : pause()));
+  on('previous-frame', () => stepFrame(-1));
+  on('next-frame', () => stepFrame(1));
+  on('previous-chunk', () => stepChunk(-1));
+  on('next-chunk', () => stepChunk(1));
+  on('restart', restart);
+  on('slower', () => setRate(rateIndex - 1));
+  on('faster', () => setRate(rateIndex + 1));
+  on('chunks', () => openPanel(!panelOpen));
+  on('play-again', () => {
+    userPaused = false;
+    if (runArgs) start(runArgs, runName);
   });
-  playAgain.addEventListener('click', () => play(lastArgs));
+  on('choose-another', () => fileInput.click());
+  on('previous-file', () => playEntry(current - 1));
+  on('next-file', () => playEntry(current + 1));
+  $('outline-toggle').addEventListener('change', (event) => {
+    outlining = event.target.checked;
+    outline.hidden = !outlining;
+    if (player) player._palomire_track_changes(outlining ? 1 : 0);
+    outlineContext.clearRect(0, 0, outline.width, outline.height);
+  });
+  $('frames').addEventListener('click', (event) => {
+    const row = event.target.closest('[data-frame]');
+    if (row) seekFrame(Number(row.dataset.frame));
+  });
+  seek.addEventListener('pointerdown', () => {
+    seeking = true;
+  });
+  seek.addEventListener('pointerup', () => {
+    seeking = false;
+  });
+  seek.addEventListener('input', () => seekFrame(Number(seek.value)));
+
+  // A click or tap on the picture pauses and resumes; a double click goes
+  // full screen (and leaves the state as it was).
+  stage.addEventListener('click', (event) => {
+    if (!record.running || event.target !== canvas && event.target !== stage &&
+        event.target !== outline) return;
+    if (userPaused) {
+      resume();
+    } else {
+      pause();
+    }
+  });
+  stage.addEventListener('dblclick', (event) => {
+    if (!ended.contains(event.target) && !landing.contains(event.target)) toggleFullscreen();
+  });
   fileInput.addEventListener('change', () => {
-    if (fileInput.files.length > 0) playFile(fileInput.files[0]);
+    playFiles(fileInput.files);
     fileInput.value = '';
   });
   for (const button of document.querySelectorAll('[data-sample]')) {
-    button.addEventListener('click', () => play([button.dataset.sample]));
+    button.addEventListener('click', () => playSample(button.dataset.sample));
   }
   document.addEventListener('dragover', (event) => {
     event.preventDefault();
@@ -187,28 +800,38 @@
   document.addEventListener('drop', (event) => {
     event.preventDefault();
     stage.classList.remove('drop-target');
-    const files = event.dataTransfer && event.dataTransfer.files;
-    if (files && files.length > 0) playFile(files[0]);
+    const dropped = event.dataTransfer && event.dataTransfer.files;
+    if (dropped) playFiles(dropped);
   });
 
-  createPalomire({
-    yieldToBrowser,
-    onVideoMode: showGraphics,
-    onPresent(pass, frame, chunk, type, ticks) {
-      where = {pass, frame, chunk, complete: false};
-      keep(record.presents, {t: ticks, ms: performance.now(), pass, frame, chunk, type});
-    },
-    onFrameDone() {
-      where = Object.assign({}, where, {complete: true});
-    },
-  }).then((module) => {
+  // ---- The installed app: works offline once opened, opens files from the desktop.
+
+  if ('serviceWorker' in navigator && /^https?:$/.test(location.protocol)) {
+    navigator.serviceWorker.register('service-worker.js').catch((error) => {
+      notice('The page will not work offline: ' + error.message);
+    });
+  }
+  function takeLaunchedFiles() {
+    if (!('launchQueue' in window)) return;
+    window.launchQueue.setConsumer(async (launch) => {
+      const opened = await Promise.all(launch.files.map((handle) => handle.getFile()));
+      playFiles(opened);
+    });
+  }
+
+  const wanted = readAddress();
+  speed = wanted.speed;
+
+  createPalomire({yieldToBrowser, onPresent, onFrameDone}).then((module) => {
     player = module;
     player.FS.mkdir('/files');
     for (const control of document.querySelectorAll('[disabled]')) control.disabled = false;
+    showControls();
     record.ready = true;
     document.dispatchEvent(new Event('palomire-ready'));
-    play([]);  // without a file the program shows its usage screen
-    const address = params.get('file');
-    if (address) playAddress(address);
+    takeLaunchedFiles();
+    if (wanted.files.length > 0) {
+      playEntry(addFiles(wanted.files.map((address) => ({name: nameOf(address), address}))));
+    }
   });
 })();
