@@ -489,7 +489,7 @@
   function restart() {
     if (!runArgs) return;
     if (userPaused) {
-      goTo({kind: 'present', presented: 1});
+      goTo({kind: 'frame', pass: 1, frame: 1});
     } else {
       start(runArgs, runName);
     }
@@ -521,14 +521,19 @@
   function showPosition() {
     const {pass, frame, chunk, type} = position;
     if (frame > 0 && !seeking) seek.value = String(frame);
-    const at = frame > 0 ? `frame ${frame}/${frameCount}, chunk ${chunk} ` +
-        `(${chunkName(type)}), pass ${pass}` : 'frame –';
+    const at = frame > 0 ? `frame ${frame}/${frameCount} · chunk ${chunk} ${chunkName(type)}` +
+        (pass > 1 ? ` · pass ${pass}` : '') : 'frame –';
     $('position').textContent = at;
     if (panelOpen) showCurrentRow();
   }
 
-  window.palomire.control = {pause, resume, stepFrame, stepChunk, seekFrame, restart, setRate,
-                             position: () => Object.assign({}, position)};
+  // The controls as the bar calls them, and whether a step or seek is over.
+  window.palomire.control = {
+    pause, resume, stepFrame, stepChunk, seekFrame, restart, setRate,
+    position: () => Object.assign({}, position),
+    settled: () => record.running && !replaying && !holding && hold === null && nextRun === null,
+    paused: () => userPaused,
+  };
 
   // ---- The chunk panel: palomire-info's lines, one row each, the rows of
   // the frame and chunk on screen marked.

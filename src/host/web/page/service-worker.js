@@ -5,8 +5,8 @@
 'use strict';
 
 const kCache = 'palomire-page-1';
-const kPageFiles = ['./', 'index.html', 'style.css', 'page.js', 'palomire.js',
-                    'manifest.webmanifest', 'icon.svg'];
+const kPageFiles = ['index.html', 'style.css', 'page.js', 'palomire.js', 'manifest.webmanifest',
+                    'icon.svg'];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(kCache).then((cache) => cache.addAll(kPageFiles))
@@ -26,9 +26,12 @@ self.addEventListener('fetch', (event) => {
   if (request.method !== 'GET' || url.origin !== location.origin) return;
   const inScope = url.pathname.startsWith(new URL('./', location.href).pathname);
   event.respondWith(caches.open(kCache).then(async (cache) => {
-    const kept = await cache.match(request, {ignoreSearch: inScope && request.mode === 'navigate'});
+    // The page itself, whatever its address says after the folder.
+    const page = inScope && request.mode === 'navigate';
+    const kept = await cache.match(request, {ignoreSearch: page}) ||
+                 (page ? await cache.match('index.html') : undefined);
     const fresh = fetch(request).then((response) => {
-      if (response.ok && kept) cache.put(request, response.clone());
+      if (response.ok && kept && !page) cache.put(request, response.clone());
       return response;
     });
     if (kept) {
