@@ -359,12 +359,15 @@ describe('the page', () => {
   });
 
   const good = [[chunks.colour(0, [0, 0, 255])]];
-  for (const {name, flic, message} of [
-    {name: 'magic.fli', flic: {magic: 0x1234, frames: good}, message: 'FLIHead magic'},
-    {name: 'height.flc', flic: {height: 300, frames: good}, message: 'Unsupported resolution'},
-    {name: 'frame.flc', flic: {frameType: 0x1234, frames: good}, message: 'Framehead magic'},
+  for (const {name, flic, message, finding} of [
+    {name: 'magic.fli', flic: {magic: 0x1234, frames: good}, message: 'FLIHead magic',
+     finding: 'at 4: bad-magic: '},
+    {name: 'height.flc', flic: {height: 300, frames: good}, message: 'Unsupported resolution',
+     finding: 'at 8: unsupported-picture: '},
+    {name: 'frame.flc', flic: {frameType: 0x1234, frames: good}, message: 'Framehead magic',
+     finding: 'at 128, frame 1: bad-frame-type: '},
     {name: 'chunk.flc', flic: {frames: [[{type: 99, data: Buffer.alloc(4)}]]},
-     message: 'Wrong type'},
+     message: 'Wrong type', finding: 'at 144, frame 1, chunk 1: unknown-chunk-type: '},
   ]) {
     it(`shows the message of a broken file: ${message}`, async () => {
       const page = await openPage();
@@ -380,6 +383,12 @@ describe('the page', () => {
       assert.ok(choose, 'no "Choose another file"');
       const [chooser] = await Promise.all([page.waitForFileChooser(), choose.click()]);
       await chooser.cancel();
+      // The panel says why, with the offset, in palomire-info's words.
+      await press(page, 'Chunks');
+      const findings = await page.$$eval('#findings li', (list) => list.map((e) => e.textContent));
+      assert.equal(findings.length, 1);
+      assert.ok(findings[0].startsWith(finding), findings[0]);
+      assert.match(findings[0], new RegExp(`the player stops with "${message}"`));
       if (message === 'Wrong type') await screenshot(page, 'broken-file');
       await page.close();
     });

@@ -34,11 +34,18 @@
     runs: [],      // {args, status, text}
     notices: [],   // the lines the page said about its address or its files
     files: [],     // names in the list of files
+    panelMs: 0,    // time spent keeping the chunk panel in step (the benchmarks read it)
     wasmMemoryBytes: () => (player ? player.HEAPU8.length : 0),
   };
   function keep(list, item) {
     if (list.length >= kKept) list.splice(0, kKept / 2);
     list.push(item);
+  }
+
+  function timed(work) {
+    const start = performance.now();
+    work();
+    record.panelMs += performance.now() - start;
   }
 
   function notice(text) {
@@ -240,7 +247,7 @@
       const shownAt = Object.assign({t: player._palomire_ticks(), ms: performance.now()}, position);
       keep(record.paints, shownAt);
       if (outlining) drawOutline();
-      if (panelOpen) showPalette();
+      if (panelOpen) timed(showPalette);
       canvas.dispatchEvent(new CustomEvent('palomire-paint', {detail: shownAt}));
     } else if (!always) {
       return;
@@ -524,7 +531,7 @@
     const at = frame > 0 ? `frame ${frame}/${frameCount} · chunk ${chunk} ${chunkName(type)}` +
         (pass > 1 ? ` · pass ${pass}` : '') : 'frame –';
     $('position').textContent = at;
-    if (panelOpen) showCurrentRow();
+    if (panelOpen) timed(showCurrentRow);
   }
 
   // The controls as the bar calls them, and whether a step or seek is over.
