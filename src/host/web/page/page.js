@@ -252,8 +252,17 @@
     } else if (!always) {
       return;
     }
-    showPosition();
+    if (panelOpen) timed(showCurrentRow);
+    // The bar's repaint costs the page as much as the picture's: during
+    // playback it follows a few times a second, at a hold at once.
+    const now = performance.now();
+    if (always || now - positionShownAt >= kPositionEveryMs) {
+      positionShownAt = now;
+      showPosition();
+    }
   }
+  const kPositionEveryMs = 250;
+  let positionShownAt = 0;
 
   // ---- Runs.
 
@@ -525,13 +534,13 @@
   }
 
   let seeking = false;  // the user holds the seek bar
+  const positionText = $('position').appendChild(document.createTextNode(''));
   function showPosition() {
     const {pass, frame, chunk, type} = position;
-    if (frame > 0 && !seeking) seek.value = String(frame);
+    if (frame > 0 && !seeking && seek.value !== String(frame)) seek.value = String(frame);
     const at = frame > 0 ? `frame ${frame}/${frameCount} · chunk ${chunk} ${chunkName(type)}` +
         (pass > 1 ? ` · pass ${pass}` : '') : 'frame –';
-    $('position').textContent = at;
-    if (panelOpen) timed(showCurrentRow);
+    if (positionText.data !== at) positionText.data = at;
   }
 
   // The controls as the bar calls them, and whether a step or seek is over.
@@ -552,6 +561,16 @@
   let rows = [];  // rows[frame][chunk]: the row's element; chunk 0 is the frame's
   let currentRow = null;
   let currentFrameRow = null;
+  const framesList = $('frames');
+  const rowHeight = 15;  // px, as the stylesheet sets it
+  let framesScroll = 0;
+  let framesHeight = 0;
+  framesList.addEventListener('scroll', () => {
+    framesScroll = framesList.scrollTop;
+  }, {passive: true});
+  new ResizeObserver((entries) => {
+    framesHeight = entries[entries.length - 1].contentRect.height;
+  }).observe(framesList);
 
   const chunkNames = new Map();
   function chunkName(type) {
@@ -594,6 +613,7 @@
     let list = null;
     let frame = 0;
     let inFindings = false;
+    let lines = 0;
     const framesPart = document.createDocumentFragment();
     for (const line of reportText.split('\n')) {
       if (line === '') continue;
@@ -609,6 +629,7 @@
           label.type = 'button';
           label.dataset.frame = String(frame);
         }
+        label.line = lines++;
         item.append(label);
         list = document.createElement('ol');
         item.append(list);
@@ -617,6 +638,7 @@
       } else if (chunkLine && list && !inFindings) {
         const item = document.createElement('li');
         item.textContent = line.trim();
+        item.line = lines++;
         list.append(item);
         if (frame > 0) rows[frame][Number(chunkLine[1])] = item;
       } else if (/^\d+ findings?:$|^no findings$/.test(line)) {
@@ -631,6 +653,7 @@
       }
     }
     frames.append(framesPart);
+    framesScroll = frames.scrollTop = 0;
     $('report-head').textContent = head.join('\n');
     showCurrentRow();
   }
@@ -647,11 +670,12 @@
     if (currentRow) currentRow.removeAttribute('aria-current');
     if (row) {
       row.setAttribute('aria-current', 'true');
-      const box = $('frames');
-      // Kept in view without a layout of the whole panel per picture.
-      const top = row.offsetTop;  // the list is the rows' offset parent
-      if (top < box.scrollTop || top > box.scrollTop + box.clientHeight - row.offsetHeight) {
-        box.scrollTop = top - box.clientHeight / 3;
+      // Kept in view from the rows' fixed height, without asking the page
+      // for a layout at every picture.
+      const top = row.line * rowHeight;
+      if (top < framesScroll || top > framesScroll + framesHeight - rowHeight) {
+        framesScroll = Math.max(0, top - framesHeight / 3);
+        framesList.scrollTop = framesScroll;
       }
     }
     currentRow = row;
