@@ -372,7 +372,7 @@
       return true;
     } catch (error) {
       $('title').textContent = entry.name;
-      if (location.protocol === 'file:' && !/^https?:/i.test(new URL(entry.address, location.href).protocol)) {
+      if (location.protocol === 'file:' && !/^https?:$/.test(protocolOf(entry.address))) {
         notice(`Cannot load ${shown(entry.address)}: a page opened from disk (file://) may ` +
                'not read other files. Serve the page folder instead, for instance with ' +
                '`python3 -m http.server` in it, and open http://localhost:8000/?file=… there.');
@@ -384,6 +384,14 @@
         notice(`Cannot load ${shown(entry.address)}: ${error.message}`);
       }
       return false;
+    }
+  }
+
+  function protocolOf(address) {
+    try {
+      return new URL(address, location.href).protocol;
+    } catch {
+      return '';
     }
   }
 
@@ -458,6 +466,7 @@
   function pause() {
     if (!record.running || userPaused) return;
     userPaused = true;
+    resumeAfterHold = false;  // a seek under way ends paused too
     player._palomire_set_paused(1);
     showControls();
   }
@@ -770,8 +779,16 @@
 
   const on = (id, handler) => $(id).addEventListener('click', handler);
   on('fullscreen', toggleFullscreen);
-  on('play-pause', () => (userPaused || !record.running ? (record.running ? resume() : restart())
-                                                        : pause()));
+  on('play-pause', () => {
+    if (!record.running) {
+      userPaused = false;
+      if (runArgs) start(runArgs, runName);
+    } else if (userPaused) {
+      resume();
+    } else {
+      pause();
+    }
+  });
   on('previous-frame', () => stepFrame(-1));
   on('next-frame', () => stepFrame(1));
   on('previous-chunk', () => stepChunk(-1));
