@@ -526,6 +526,8 @@ describe('the page', () => {
 
     it('steps and seeks to the recorder\'s picture of that frame, bit for bit', async () => {
       const page = await openPage();
+      await press(page, 'Chunks');
+      await page.click('#outline-toggle');
       await page.click('[data-sample="/samples/demo.fli"]');
       await waitForPaint(page, (p) => p.frame >= 3);
       await press(page, 'Pause');
@@ -550,6 +552,22 @@ describe('the page', () => {
         assert.equal(differing, 0, `after ${what}: ${differing} pixels differ from frame ${frame}`);
         assert.equal(await page.$eval('::-p-aria(Seek)', (e) => e.value), String(frame));
         assert.ok(await control(page, 'Play'), `not paused after ${what}`);
+        if (what === 'Next frame' && frame === 41) {
+          // The outline is the box of the pixels frame 41 changed.
+          const before = pictureRgba(demoFrames, 40);
+          const after = pictureRgba(demoFrames, 41);
+          const box = [320, 200, 0, 0];
+          for (let i = 0; i < after.length; i += 4) {
+            if (after.compare(before, i, i + 4, i, i + 4) === 0) continue;
+            const x = (i / 4) % 320;
+            const y = Math.floor(i / 4 / 320);
+            box[0] = Math.min(box[0], x);
+            box[1] = Math.min(box[1], y);
+            box[2] = Math.max(box[2], x + 1);
+            box[3] = Math.max(box[3], y + 1);
+          }
+          assert.deepEqual(await page.evaluate(() => window.palomire.changed), box);
+        }
       }
       assert.deepEqual(page.errors, []);
       await page.close();
@@ -625,12 +643,10 @@ describe('the page', () => {
     });
 
     it('shows the palette in force and outlines what changed, over the picture', async () => {
-      // Colour 0 red on frame 1, colour 0 green and a new 40x10 block on frame 2.
-      const block = Buffer.alloc(8);
+      // Colours 0 and 7 on frame 1, colour 1 on frame 2; every pixel stays colour 0.
       const frames = [[chunks.colour(0, [255, 0, 0]), chunks.colour(7, [0, 0, 255])],
                       [chunks.colour(1, [0, 255, 0]), chunks.noChange()]];
       const file = writeTemp('palette.flc', makeFlic({speed: 20, frames}));
-      void block;
       const page = await openPage();
       await press(page, 'Chunks');
       await page.click('#outline-toggle');
@@ -652,7 +668,14 @@ describe('the page', () => {
       for (let i = 0; i < rgba.length; i += 4) {
         assert.deepEqual([...rgba.subarray(i, i + 4)], [255, 0, 0, 255], `pixel ${i / 4}`);
       }
-      assert.equal(await page.$eval('#outline', (e) => e.hidden), false);
+      // A new palette changes the whole picture: the outline goes round it, on its own layer.
+      const outline = await page.$eval('#outline', (c) => {
+        const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+        const at = (x, y) => data[4 * (y * c.width + x) + 3];
+        const middle = [Math.floor(c.width / 2), Math.floor(c.height / 2)];
+        return {hidden: c.hidden, edge: at(middle[0], 1), middle: at(...middle)};
+      });
+      assert.deepEqual(outline, {hidden: false, edge: 255, middle: 0});
       await page.close();
     });
   });

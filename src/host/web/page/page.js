@@ -35,6 +35,7 @@
     notices: [],   // the lines the page said about its address or its files
     files: [],     // names in the list of files
     panelMs: 0,    // time spent keeping the chunk panel in step (the benchmarks read it)
+    changed: null, // [left, top, right, bottom] of the outline last drawn
     wasmMemoryBytes: () => (player ? player.HEAPU8.length : 0),
   };
   function keep(list, item) {
@@ -721,6 +722,7 @@
   const outlineContext = outline.getContext('2d');
   function drawOutline() {
     const box = new Int32Array(player.HEAP32.buffer, player._palomire_changed(), 4);
+    record.changed = Array.from(box);
     outlineContext.clearRect(0, 0, outline.width, outline.height);
     if (box[2] <= box[0]) return;
     const sx = outline.width / canvas.width;
