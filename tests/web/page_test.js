@@ -112,6 +112,14 @@ async function press(page, name) {
   await handle.click();
 }
 
+// The seek bar set to `frame` as a user drags it: its value is the frame number.
+function dragSeekBar(page, frame) {
+  return page.$eval('::-p-aria(Seek)', (seek, value) => {
+    seek.value = String(value);
+    seek.dispatchEvent(new Event('input', {bubbles: true}));
+  }, frame);
+}
+
 // Waits until a step or seek is over and the page holds what `test` says.
 async function waitSettled(page, test = () => true) {
   await page.waitForFunction((source) => {
@@ -531,11 +539,7 @@ describe('the page', () => {
       await page.click('[data-sample="/samples/demo.fli"]');
       await waitForPaint(page, (p) => p.frame >= 3);
       await press(page, 'Pause');
-      // The seek bar, as a user drags it: its value is the frame number.
-      await page.$eval('::-p-aria(Seek)', (seek) => {
-        seek.value = '40';
-        seek.dispatchEvent(new Event('input', {bubbles: true}));
-      });
+      await dragSeekBar(page, 40);
       const steps = [
         {what: 'seek to 40', frame: 40},
         {what: 'Next frame', frame: 41},
@@ -579,10 +583,7 @@ describe('the page', () => {
       await page.click('[data-sample="/samples/tall.flc"]');
       await waitForPaint(page, (p) => p.frame >= 2);
       await press(page, 'Pause');
-      await page.$eval('::-p-aria(Seek)', (seek) => {
-        seek.value = '5';
-        seek.dispatchEvent(new Event('input', {bubbles: true}));
-      });
+      await dragSeekBar(page, 5);
       await waitSettled(page, (p) => p.frame === 5 && p.complete);
       let presented = (await page.evaluate(() => window.palomire.control.position())).presented;
       for (const step of ['Next chunk', 'Next chunk', 'Next chunk', 'Previous chunk']) {
@@ -653,10 +654,7 @@ describe('the page', () => {
       await pickFile(page, file);
       await waitForPaint(page, (p) => p.frame >= 1);
       await press(page, 'Pause');
-      await page.$eval('::-p-aria(Seek)', (seek) => {
-        seek.value = '2';
-        seek.dispatchEvent(new Event('input', {bubbles: true}));
-      });
+      await dragSeekBar(page, 2);
       await waitSettled(page, (p) => p.frame === 2 && p.complete);
       const entry = (i) => page.$eval('#palette', (c, i) =>
         Array.from(c.getContext('2d').getImageData(i % 16, Math.floor(i / 16), 1, 1).data), i);
