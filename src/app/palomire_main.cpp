@@ -11,6 +11,7 @@ namespace {
 constexpr palomire::CommandText kCommand = {
     "palomire",
     "Usage: palomire FILE [SPEED]\n"
+    "       palomire --controls FILE [SPEED]\n"
     "       palomire --help | --version\n"
     "\n"
     "Plays a FLIC animation (FLI or FLC, 320x200 or 320x400, 256 colours) in a loop\n"
@@ -19,21 +20,29 @@ constexpr palomire::CommandText kCommand = {
     "\n"
     "  SPEED      delay after every chunk in milliseconds, decimal or hexadecimal\n"
     "             after '$' (for FLI files in 1/70 s); the file's own speed without it\n"
-    "  --help     print this help and exit\n"
-    "  --version  print the version and exit\n"
+    "  --controls  the keyboard controls playback instead of ending it\n"
+    "  --help      print this help and exit\n"
+    "  --version   print the version and exit\n"
     "\n"
-    "A file named --help or --version is played as ./--help or ./--version.\n"
-    "Alt+Enter or F11 toggles full screen; any other key ends playback.\n"
+    "A file named --help, --version or --controls is played as ./--help and so on.\n"
+    "Alt+Enter or F11 toggles full screen; any other key ends playback. In the\n"
+    "window a click pauses and resumes, and moving the mouse shows a control bar.\n"
+    "With --controls: Space or p pause, . and , a frame on and back, > and <\n"
+    "(Shift) a chunk, Left and Right 5 s, Home restart, [ and ] half and double\n"
+    "speed, Backspace normal speed, i the info line, q or Esc quit.\n"
     "See palomire(1).\n",
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  std::vector<std::string> args(argv + 1, argv + argc);
   if (!args.empty()) {
     if (auto status = palomire::AnswerHelpOrVersion(args[0], kCommand)) return *status;
   }
-  palomire::PlayerHost host;
+  // Only as the first argument, as --help: the program's own arguments follow.
+  const bool controls = !args.empty() && args[0] == "--controls";
+  if (controls) args.erase(args.begin());
+  palomire::PlayerHost host(controls);
   return host.Run(args);
 }

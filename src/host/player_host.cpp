@@ -5,16 +5,14 @@
 
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <thread>
 
 #include "host/host_signals.h"
 #include "host/screen_choice.h"
 #include "host/text_output.h"
+#include "host/threaded_controls.h"
 #include "machine/bios.h"
 #include "machine/machine.h"
-#include "machine/realtime_timer.h"
-#include "player/player_main.h"
 
 namespace palomire {
 
@@ -22,23 +20,28 @@ void PlayerHost::VideoModeSet(uint8_t mode) {
   graphics_wanted_.store(mode != Bios::kTextMode3, std::memory_order_release);
 }
 
+void PlayerHost::WakeScreen() {
+  std::lock_guard lock(screen_mutex_);
+  if (awake_ != nullptr) awake_->Wake();
+}
+
 int PlayerHost::Run(const std::vector<std::string>& args) {
   // Ctrl+C is ours, not an SDL quit event (unless the user's environment says otherwise).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   CatchDeadlySignals();  // first: once the host signals are caught, so are these
   CatchHostSignals();
-  Machine machine(TimeMode::kReal);
-  machine.SetObserver(this);
+  const std::string file = args.empty() ? std::string() : args[0];
+  ThreadedControls controls(file, FrameCountOf(file), keyboard_controls_, this);
+  controls.on_held = [this] { WakeScreen(); };
   std::atomic<bool> done{false};
   int status = 0;
-  std::optional<RealtimeTimer> timer;
   std::thread program;
   {
-    HostSignalBlock block;  // the timer and program threads leave the signals to this one
-    timer.emplace(machine);
+    HostSignalBlock block;  // the program's thread leaves the signals to this one
     program = std::thread([&] {
-      status = RunProgram(machine, args);
+      status = controls.RunProgram(args);
       done.store(true, std::memory_order_release);
+      WakeScreen();
     });
   }
 
@@ -47,8 +50,15 @@ int PlayerHost::Run(const std::vector<std::string>& args) {
   std::unique_ptr<Screen> screen;
   bool nowhere = false;
   std::string error;
+  auto close_screen = [&] {
+    {
+      std::lock_guard lock(screen_mutex_);
+      awake_ = nullptr;
+    }
+    screen.reset();
+  };
   while (!done.load(std::memory_order_acquire)) {
-    if (const int signal = TakeQuitSignal()) machine.RequestBreak(128 + signal);
+    if (const int signal = TakeQuitSignal()) controls.Quit(128 + signal);
     if (TakeSignal(SIGTSTP)) {
       if (screen) screen->Leave();
       StopProcess();
@@ -59,13 +69,16 @@ int PlayerHost::Run(const std::vector<std::string>& args) {
     }
     const bool wanted = graphics_wanted_.load(std::memory_order_acquire);
     if (wanted && !screen && !nowhere) {
-      screen = OpenScreen(machine, title, &error);
+      screen = OpenScreen(controls, title, &error);
       if (!screen) {
         nowhere = true;
-        machine.RequestBreak(1);
+        controls.Quit(1);
+      } else {
+        std::lock_guard lock(screen_mutex_);
+        awake_ = screen.get();
       }
     } else if (!wanted && screen) {
-      screen.reset();  // text mode again: the window closes, the terminal is given back
+      close_screen();  // text mode again: the window closes, the terminal is given back
     }
     if (screen) {
       screen->Step();
@@ -74,9 +87,8 @@ int PlayerHost::Run(const std::vector<std::string>& args) {
     }
   }
   program.join();
-  timer->Stop();
-  screen.reset();
-  std::vector<TextLine> lines = machine.dos.TakeLines();
+  close_screen();
+  std::vector<TextLine> lines = controls.TakeLines();
   if (nowhere) lines.push_back({Dos::kStderr, error});
   PrintTextLines(lines);
   return status;

@@ -55,6 +55,11 @@ Recorder::Recorder(RecorderOptions options)
       machine_(std::make_unique<Machine>(options_.realtime ? TimeMode::kReal : TimeMode::kVirtual)),
       image_(std::make_unique<ScanoutImage>()) {
   machine_->SetObserver(this);
+  if (options_.start_at > 1 && !options_.args.empty()) {
+    controls_ = std::make_unique<PlaybackControls>(options_.args[0], 0);
+    controls_->SeekToFrame(options_.start_at - 1);
+    quiet_ = true;
+  }
 }
 
 Recorder::~Recorder() {
@@ -137,6 +142,7 @@ uint64_t Recorder::Ticks() const {
 
 void Recorder::Emit(const TraceEvent& event) {
   if (!keep_events && trace_ == nullptr) return;
+  if (event.kind != TraceEvent::kExit && quiet_.load(std::memory_order_acquire)) return;
   std::lock_guard lock(mutex_);
   if (keep_events) events_.push_back(event);
   if (trace_ != nullptr && !trace_failed_) {
@@ -166,7 +172,20 @@ void Recorder::Fail(const std::string& message) {
   machine_->RequestBreak(1);
 }
 
-void Recorder::Capture() {
+bool Recorder::BeforeStart(const PlaybackStop& stop) {
+  if (!quiet_.load(std::memory_order_relaxed)) return false;
+  // Output begins with the event after the target.
+  if (controls_->AtStop(stop) != PlaybackNext::kRunAhead) {
+    quiet_.store(false, std::memory_order_release);
+  }
+  return true;
+}
+
+void Recorder::Capture(bool quiet) {
+  if (quiet) {
+    if (options_.frames_dir) ++pictures_;  // the files keep a whole run's numbers
+    return;
+  }
   const bool wanted = options_.frames_dir || on_picture;
   if (!wanted) return;
   machine_->vga.Scanout(*image_);
@@ -199,10 +218,11 @@ void Recorder::Irq0Raised(uint64_t /*count*/) {
 
 void Recorder::ChunkPresented(int pass, int frame, int chunk, uint16_t type) {
   const uint64_t tick = Ticks();
-  Emit({TraceEvent::kPresent, tick, pass, frame, chunk, type});
+  const bool quiet = BeforeStart(stops_.Presented(pass, frame, chunk, type, tick));
+  if (!quiet) Emit({TraceEvent::kPresent, tick, pass, frame, chunk, type});
   ++presentations_;
-  if (options_.every_chunk) Capture();
-  if (gif_ && !output_failed_) {
+  if (options_.every_chunk) Capture(quiet);
+  if (gif_ && !output_failed_ && !quiet) {
     machine_->vga.Scanout(*image_);
     std::string error;
     if (!gif_->Present(tick, *image_, DrawsPixels(type), &error)) {
@@ -214,8 +234,9 @@ void Recorder::ChunkPresented(int pass, int frame, int chunk, uint16_t type) {
   }
 }
 
-void Recorder::FrameDone(int /*pass*/, int /*frame*/) {
-  if (!options_.every_chunk) Capture();
+void Recorder::FrameDone(int pass, int frame) {
+  const bool quiet = BeforeStart(stops_.FrameEnded(pass, frame, Ticks()));
+  if (!options_.every_chunk) Capture(quiet);
 }
 
 void Recorder::PlayFramesReturned(int pass) {

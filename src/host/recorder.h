@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/gif_recording.h"
+#include "host/playback_controls.h"
 #include "host/recorder_options.h"
 #include "machine/machine.h"
 #include "player/player_events.h"
@@ -27,7 +28,8 @@ struct TraceEvent {
 };
 
 // The player on virtual (or, if asked, real) time with a scripted key:
-// writes the picture after every frame or chunk and a trace of what happened.
+// writes the picture after every frame or chunk and a trace of what happened,
+// from the start or, through the controls' seek, from a later frame on.
 class Recorder : public MachineObserver, public PlayerEvents {
  public:
   explicit Recorder(RecorderOptions options);
@@ -62,7 +64,9 @@ class Recorder : public MachineObserver, public PlayerEvents {
   int Finish(int status);
   void Emit(const TraceEvent& event);
   void PressKey();
-  void Capture();
+  void Capture(bool quiet);
+  // Whether this stop is still before the frame where output begins.
+  bool BeforeStart(const PlaybackStop& stop);
   void Fail(const std::string& message);
 
   RecorderOptions options_;
@@ -82,6 +86,11 @@ class Recorder : public MachineObserver, public PlayerEvents {
   bool output_failed_ = false;  // program thread: a frame or the GIF
   std::unique_ptr<ScanoutImage> image_;
   std::unique_ptr<GifRecording> gif_;
+  // With --start-at: the seek to the frame before it, and whether output
+  // still waits for it (read by the timer thread's key in real time).
+  std::unique_ptr<PlaybackControls> controls_;
+  StopCounter stops_;
+  std::atomic<bool> quiet_{false};
   std::vector<TextLine> lines_;
   std::vector<TextLine> own_lines_;  // the recorder's messages, after the program's
 };

@@ -65,7 +65,8 @@ std::variant<RecorderOptions, std::string> ParseRecorderOptions(
                                       : name == "--max-ticks"         ? &options.max_ticks
                                       : name == "--max-presentations" ? &options.max_presentations
                                                                       : nullptr;
-    if (text == nullptr && number == nullptr && name != "--passes" && name != "--scale") {
+    if (text == nullptr && number == nullptr && name != "--passes" && name != "--scale" &&
+        name != "--start-at") {
       return std::string(kRecorderUsage);
     }
     if (!value) {
@@ -82,6 +83,8 @@ std::variant<RecorderOptions, std::string> ParseRecorderOptions(
       if (!parsed) return std::string(kRecorderUsage);
       if (number != nullptr) {
         *number = *parsed;
+      } else if (name == "--start-at") {
+        options.start_at = *parsed;
       } else {
         options.passes = *parsed;
       }

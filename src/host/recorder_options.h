@@ -14,6 +14,7 @@ struct RecorderOptions {
   std::optional<uint64_t> key_at;             // or when the clock reaches this tick
   std::optional<uint64_t> max_ticks;          // the run is stopped here
   std::optional<uint64_t> max_presentations;  // or after this many presentations
+  uint64_t start_at = 1;                      // output begins with this frame
   std::optional<std::string> frames_dir;
   bool every_chunk = false;
   std::optional<std::string> trace_path;
@@ -32,7 +33,8 @@ inline constexpr int kMaxGifSide = 4096;
 
 inline constexpr const char* kRecorderUsage =
     "Usage: palomire-record FILE [SPEED] [--passes N] [--key-at T] [--max-ticks T] "
-    "[--max-presentations N] [--frames DIR] [--every-chunk] [--trace FILE] [--gif OUT.gif] "
+    "[--max-presentations N] [--start-at FRAME] [--frames DIR] [--every-chunk] [--trace FILE] "
+    "[--gif OUT.gif] "
     "[--scale WxH] [--realtime]";
 
 inline constexpr const char* kRecorderHelp =
@@ -48,6 +50,9 @@ inline constexpr const char* kRecorderHelp =
     "  --key-at T             press the key at tick T (1 tick = 1 ms)\n"
     "  --max-ticks T          stop the run at tick T (status 0)\n"
     "  --max-presentations N  stop the run after N presentations (status 0)\n"
+    "  --start-at FRAME       write nothing before frame FRAME (counted on over the\n"
+    "                         passes: N + 1 is the second pass's first); frame files\n"
+    "                         keep the numbers of a whole run\n"
     "  --frames DIR           every frame as an 8-bit indexed PNG, DIR/00001.png, ...;\n"
     "                         DIR must not hold frame files already\n"
     "  --every-chunk          with --frames: one PNG per presentation\n"

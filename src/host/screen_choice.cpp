@@ -16,7 +16,7 @@ bool Named(const char* variable) {
 
 }  // namespace
 
-std::unique_ptr<Screen> OpenScreen(Machine& machine, const std::string& title, std::string* error) {
+std::unique_ptr<Screen> OpenScreen(ScreenHost& host, const std::string& title, std::string* error) {
   std::string no_window = "no display";
   // Only the display that is named: SDL would otherwise go on to drivers of
   // its own (the console's, say) when that one cannot be opened. Its own
@@ -28,11 +28,11 @@ std::unique_ptr<Screen> OpenScreen(Machine& machine, const std::string& title, s
   }
   if (Named("SDL_VIDEODRIVER") || !drivers.empty()) {
     std::string reason;
-    if (auto window = WindowScreen::Open(machine, title, drivers, &reason)) return window;
+    if (auto window = WindowScreen::Open(host, title, drivers, &reason)) return window;
     no_window = "the display cannot be opened (" + reason + ")";
   }
   std::string no_terminal;
-  if (auto terminal = TerminalScreen::Open(machine, &no_terminal)) return terminal;
+  if (auto terminal = TerminalScreen::Open(host, &no_terminal)) return terminal;
   *error = "palomire: nowhere to show the picture: " + no_window + ", and " + no_terminal;
   return nullptr;
 }

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "host/bar_drawing.h"
+#include "host/playback_text.h"
 #include "host/surface_drawing.h"
 #include "machine/machine.h"
 
@@ -13,6 +15,10 @@ namespace palomire {
 namespace {
 
 constexpr int kFallbackRefreshHz = 60;  // when the display does not say (Xvfb)
+constexpr auto kBarShownFor = std::chrono::seconds(2);
+// While playback is held and nothing is left to paint, the loop sleeps this
+// long between looks at the signals (SDL's wait does not end on one).
+constexpr auto kHeldSleep = std::chrono::milliseconds(1000);
 
 bool IsModifierOnly(SDL_Keycode key) {
   switch (key) {
@@ -41,14 +47,46 @@ bool IsFullscreenToggle(const SDL_Keysym& key) {
   return (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && (key.mod & KMOD_ALT) != 0;
 }
 
+// A key of the keyboard controls.
+ControlAction ControlOfKey(const SDL_Keysym& key) {
+  switch (key.sym) {
+    case SDLK_LEFT:
+      return ActionOfKey(0, NamedKey::kLeft);
+    case SDLK_RIGHT:
+      return ActionOfKey(0, NamedKey::kRight);
+    case SDLK_HOME:
+      return ActionOfKey(0, NamedKey::kHome);
+    case SDLK_BACKSPACE:
+      return ActionOfKey(0, NamedKey::kBackspace);
+    case SDLK_ESCAPE:
+      return ActionOfKey(0, NamedKey::kEscape);
+    default:
+      break;
+  }
+  if (key.sym <= 0 || key.sym >= 128) return ControlAction::kNone;
+  char typed = char(key.sym);
+  if ((key.mod & KMOD_SHIFT) != 0) {
+    if (typed == '.') typed = '>';
+    if (typed == ',') typed = '<';
+  }
+  if ((key.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) != 0) return ControlAction::kNone;
+  return ActionOfKey(typed);
+}
+
+// Whether holding the key down repeats it: steps and seeks do, toggles not.
+bool Repeats(ControlAction action) {
+  return action != ControlAction::kTogglePause && action != ControlAction::kToggleInfo &&
+         action != ControlAction::kQuit;
+}
+
 }  // namespace
 
-WindowScreen::WindowScreen(Machine& machine)
-    : machine_(machine),
+WindowScreen::WindowScreen(ScreenHost& host)
+    : host_(host),
       image_(std::make_unique<ScanoutImage>()),
       shown_(std::make_unique<ScanoutImage>()) {}
 
-std::unique_ptr<WindowScreen> WindowScreen::Open(Machine& machine, const std::string& title,
+std::unique_ptr<WindowScreen> WindowScreen::Open(ScreenHost& host, const std::string& title,
                                                  const std::string& drivers, std::string* error) {
   // A hint refused is one the user set in the environment, which wins.
   if (!drivers.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
@@ -63,7 +101,9 @@ std::unique_ptr<WindowScreen> WindowScreen::Open(Machine& machine, const std::st
   if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::strcmp(driver, "x11") == 0) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
-  std::unique_ptr<WindowScreen> screen(new WindowScreen(machine));
+  std::unique_ptr<WindowScreen> screen(new WindowScreen(host));
+  screen->machine_ = &host.Shown();
+  screen->wake_event_ = SDL_RegisterEvents(1);
   SDL_Rect usable{0, 0, 640, 480};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0 && SDL_GetDisplayBounds(0, &usable) != 0) {
     usable = SDL_Rect{0, 0, 640, 480};  // the display does not say: the smallest window
@@ -109,8 +149,26 @@ WindowScreen::~WindowScreen() {
 
 void WindowScreen::Step() {
   using namespace std::chrono;
+  Machine& shown = host_.Shown();
+  if (&shown != machine_) {
+    machine_ = &shown;  // a replay reached its target: its picture from now on
+    whole_ = true;
+  }
   auto now = steady_clock::now();
-  const auto wait = ceil<milliseconds>(next_refresh_ - now).count();
+  const bool bar = BarShown();
+  if (bar_on_screen_ != bar) bar_dirty_ = true;
+  if (bar && host_.HasControls()) {
+    const PlaybackState state = host_.State();
+    if (state.frame != bar_state_.frame || state.paused != bar_state_.paused ||
+        state.speed_step != bar_state_.speed_step || (info_ && state.ticks != bar_state_.ticks)) {
+      bar_dirty_ = true;
+    }
+  }
+  const bool unpainted = whole_ || bar_dirty_ || machine_->vga.ChangeCount() != shown_changes_;
+  auto until = next_refresh_;
+  if (!unpainted && host_.Held()) until = now + kHeldSleep;  // nothing will change by itself
+  if (bar && bar_until_ > now && !info_) until = std::min(until, bar_until_);
+  const auto wait = ceil<milliseconds>(until - now).count();
   SDL_Event event;
   if (SDL_WaitEventTimeout(&event, int(std::max<int64_t>(wait, 0))) != 0) {
     HandleEvent(event);
@@ -120,33 +178,140 @@ void WindowScreen::Step() {
   if (now < next_refresh_) return;
   next_refresh_ += refresh_period_;
   if (next_refresh_ < now) next_refresh_ = now + refresh_period_;
-  if (whole_ || machine_.vga.ChangeCount() != shown_changes_) Repaint();
+  if (BarShown() != bar_on_screen_) bar_dirty_ = true;
+  if (whole_ || bar_dirty_ || machine_->vga.ChangeCount() != shown_changes_) Repaint();
+}
+
+void WindowScreen::Wake() {
+  SDL_Event event{};
+  event.type = wake_event_;
+  SDL_PushEvent(&event);  // any thread
+}
+
+bool WindowScreen::BarShown() const {
+  return host_.HasControls() && (info_ || std::chrono::steady_clock::now() < bar_until_);
+}
+
+BarLayout WindowScreen::Bar() const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  // Room for the longest label of this file: its name and "frame N/N".
+  const PlaybackState state = bar_state_;
+  const std::string longest = state.file + " frame " + std::to_string(state.frame_count) + "/" +
+                              std::to_string(state.frame_count);
+  return LayOutBar(Letterbox(w, h), int(longest.size()));
 }
 
 void WindowScreen::HandleEvent(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
-      machine_.RequestBreak(0);
+      host_.Quit(0);
       break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-        machine_.RequestBreak(0);
+        host_.Quit(0);
       } else {
         whole_ = true;  // exposed, resized, restored: paint everything again
       }
       break;
     case SDL_KEYDOWN:
-      if (event.key.repeat) break;
-      if (IsFullscreenToggle(event.key.keysym)) {
-        ToggleFullscreen();
-      } else if (!IsModifierOnly(event.key.keysym.sym)) {
-        const SDL_Keycode sym = event.key.keysym.sym;
-        machine_.keyboard.Push({uint8_t(event.key.keysym.scancode), uint8_t(sym < 128 ? sym : 0)});
-      }
+      HandleKey(event.key);
+      break;
+    case SDL_MOUSEMOTION:
+      HandleMotion(event.motion.x, event.motion.y);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      HandleClick(event.button);
       break;
     default:
       break;
   }
+}
+
+void WindowScreen::HandleKey(const SDL_KeyboardEvent& key) {
+  if (IsFullscreenToggle(key.keysym)) {
+    if (!key.repeat) ToggleFullscreen();
+    return;
+  }
+  if (IsModifierOnly(key.keysym.sym)) return;
+  if (!host_.KeyboardControls()) {
+    if (key.repeat) return;
+    const SDL_Keycode sym = key.keysym.sym;
+    host_.ProgramKey({uint8_t(key.keysym.scancode), uint8_t(sym < 128 ? sym : 0)});
+    return;
+  }
+  const ControlAction action = ControlOfKey(key.keysym);
+  if (key.repeat && !Repeats(action)) return;
+  if (action == ControlAction::kQuit) {
+    host_.Quit(0);
+  } else if (action == ControlAction::kToggleInfo) {
+    info_ = !info_;
+    bar_dirty_ = true;
+  } else {
+    host_.Control(action);
+  }
+}
+
+void WindowScreen::HandleMotion(int x, int y) {
+  // The first position is where the pointer already was (the window opened
+  // under it): no move.
+  const bool moved = pointer_known_ && (x != pointer_x_ || y != pointer_y_);
+  pointer_known_ = true;
+  pointer_x_ = x;
+  pointer_y_ = y;
+  if (!moved || !host_.HasControls()) return;
+  bar_state_ = host_.State();
+  bar_until_ = std::chrono::steady_clock::now() + kBarShownFor;
+  const BarLayout bar = Bar();
+  const uint32_t hover =
+      HitBar(bar, x, y) == BarPart::kSeek ? SeekFrameAt(bar, x, bar_state_.frame_count) : 0;
+  if (hover != hover_frame_ || !bar_on_screen_) bar_dirty_ = true;
+  hover_frame_ = hover;
+}
+
+void WindowScreen::HandleClick(const SDL_MouseButtonEvent& button) {
+  if (button.button != SDL_BUTTON_LEFT || !host_.HasControls()) return;
+  bar_state_ = host_.State();
+  const BarLayout bar = Bar();
+  const BarPart part = BarShown() ? HitBar(bar, button.x, button.y) : BarPart::kOutside;
+  switch (part) {
+    case BarPart::kPlay:
+      host_.Control(ControlAction::kTogglePause);
+      break;
+    case BarPart::kBack:
+      host_.Control(ControlAction::kFrameBack);
+      break;
+    case BarPart::kForward:
+      host_.Control(ControlAction::kFrameForward);
+      break;
+    case BarPart::kSeek:
+      host_.SeekInPass(SeekFrameAt(bar, button.x, bar_state_.frame_count));
+      break;
+    case BarPart::kSpeed:
+      // x1, x2, x4, then round to x1/4, x1/2.
+      if (bar_state_.speed_step == PlaybackControls::kFastestStep) {
+        for (int i = PlaybackControls::kSlowestStep; i < PlaybackControls::kFastestStep; ++i) {
+          host_.Control(ControlAction::kSlower);
+        }
+      } else {
+        host_.Control(ControlAction::kFaster);
+      }
+      break;
+    case BarPart::kBar:
+      break;
+    case BarPart::kOutside: {
+      int w = 0, h = 0;
+      SDL_GetWindowSize(window_, &w, &h);
+      const PictureRect picture = Letterbox(w, h);
+      if (button.x >= picture.x && button.x < picture.x + picture.w && button.y >= picture.y &&
+          button.y < picture.y + picture.h) {
+        host_.Control(ControlAction::kTogglePause);
+      }
+      break;
+    }
+  }
+  if (part != BarPart::kOutside) bar_until_ = std::chrono::steady_clock::now() + kBarShownFor;
+  bar_dirty_ = true;
 }
 
 void WindowScreen::ToggleFullscreen() {
@@ -177,12 +342,16 @@ void WindowScreen::Repaint() {
     Report(SdlCall::kGetWindowSurface);
     return;  // again at the next refresh
   }
-  shown_changes_ = machine_.vga.ChangeCount();  // before the scanout: a change during it repaints
-  machine_.vga.Scanout(*image_);
+  shown_changes_ = machine_->vga.ChangeCount();  // before the scanout: a change during it repaints
+  machine_->vga.Scanout(*image_);
   if (!image_->graphics) return;
   const PictureRect target = Letterbox(surface->w, surface->h);
-  bool whole = whole_ || image_->width != shown_->width || image_->height != shown_->height ||
-               image_->dac != shown_->dac || int(x_map_.size()) != target.w;
+  const bool bar = BarShown();
+  if (host_.HasControls()) bar_state_ = host_.State();
+  // The bar, and the picture where it was, go in a whole repaint.
+  bool whole = whole_ || bar || bar_on_screen_ || image_->width != shown_->width ||
+               image_->height != shown_->height || image_->dac != shown_->dac ||
+               int(x_map_.size()) != target.w;
   int first = 0, last = image_->height;
   if (!whole && !ChangedRows(first, last)) return;
   // A frame that cannot be painted is skipped; the next one paints the whole
@@ -197,6 +366,13 @@ void WindowScreen::Repaint() {
     Report(SdlCall::kLockSurface);
     return;
   }
+  if (bar && !DrawBar(surface, Bar(), bar_state_, pointer_x_, hover_frame_,
+                      info_ ? InfoLine(bar_state_) : std::string())) {
+    Report(SdlCall::kFillRect);
+    return;
+  }
+  bar_on_screen_ = bar;
+  bar_dirty_ = false;
   if (whole ? SDL_UpdateWindowSurface(window_) != 0
             : band.h > 0 && SDL_UpdateWindowSurfaceRects(window_, &band, 1) != 0) {
     Report(SdlCall::kUpdateWindowSurface);

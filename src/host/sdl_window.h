@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/control_bar.h"
 #include "host/screen.h"
 #include "host/window_geometry.h"
 #include "machine/vga.h"
@@ -20,24 +21,34 @@ class Machine;
 // when resized; painted on the window surface by the CPU (no GL context,
 // which would cost tens of megabytes), only where the picture changed, at
 // most once per display refresh. Keys go to the keyboard buffer, except
-// Alt+Enter and F11, which toggle full screen; closing the window stops the
-// program.
+// Alt+Enter and F11, which toggle full screen, and, with the keyboard
+// controls, every key; closing the window stops the program. The mouse is
+// the host's: a click on the picture pauses and resumes, and moving it shows
+// the control bar over the bottom of the picture until it has been still
+// for 2 s. Until the mouse moves, every pixel is the program's.
 class WindowScreen : public Screen {
  public:
   // Opens the window, painted black, through the first of SDL's video
   // `drivers` (a comma-separated list; empty: SDL's own choice) that opens;
   // nullptr with SDL's reason when there is no display to open it on.
-  static std::unique_ptr<WindowScreen> Open(Machine& machine, const std::string& title,
+  static std::unique_ptr<WindowScreen> Open(ScreenHost& host, const std::string& title,
                                             const std::string& drivers, std::string* error);
   ~WindowScreen() override;
   WindowScreen(const WindowScreen&) = delete;
   WindowScreen& operator=(const WindowScreen&) = delete;
 
   void Step() override;
+  void Wake() override;
 
  private:
-  explicit WindowScreen(Machine& machine);
+  explicit WindowScreen(ScreenHost& host);
   void HandleEvent(const SDL_Event& event);
+  void HandleKey(const SDL_KeyboardEvent& key);
+  void HandleMotion(int x, int y);
+  void HandleClick(const SDL_MouseButtonEvent& button);
+  BarLayout Bar() const;
+  // The bar is to be shown: moved, clicked on, or pinned with the info line.
+  bool BarShown() const;
   void ToggleFullscreen();
   // The SDL calls of the playback whose failure is reported.
   enum class SdlCall : unsigned {
@@ -52,8 +63,10 @@ class WindowScreen : public Screen {
   // One line on stderr with SDL's error, the first time `call` fails.
   void Report(SdlCall call);
 
-  Machine& machine_;
+  ScreenHost& host_;
+  Machine* machine_ = nullptr;  // the one shown, from the host at every turn
   SDL_Window* window_ = nullptr;
+  uint32_t wake_event_ = 0;
   std::unique_ptr<ScanoutImage> image_;
   std::unique_ptr<ScanoutImage> shown_;  // what the window shows now
   bool whole_ = true;                    // next repaint covers the whole window
@@ -62,6 +75,15 @@ class WindowScreen : public Screen {
   std::chrono::steady_clock::time_point next_refresh_;
   std::vector<int> x_map_;  // window column in the picture -> scanout column
   unsigned reported_ = 0;   // bit per SdlCall whose failure was reported
+  // The mouse and the bar.
+  bool pointer_known_ = false;
+  int pointer_x_ = 0, pointer_y_ = 0;
+  std::chrono::steady_clock::time_point bar_until_{};  // shown while the mouse moved lately
+  bool info_ = false;            // the info line pinned, with the bar
+  bool bar_on_screen_ = false;   // what the last repaint drew
+  uint32_t hover_frame_ = 0;     // the seek bar's frame under the pointer
+  PlaybackState bar_state_;      // what the bar showed
+  bool bar_dirty_ = false;
 };
 
 }  // namespace palomire

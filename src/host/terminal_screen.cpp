@@ -10,7 +10,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <fcntl.h>
+
 #include "host/host_signals.h"
+#include "host/playback_text.h"
 #include "host/write_all.h"
 #include "machine/machine.h"
 
@@ -33,16 +36,23 @@ ColourDepth TerminalColourDepth(const char* colorterm) {
   return ColourDepth::k256;
 }
 
-TerminalScreen::TerminalScreen(Machine& machine, ColourDepth depth)
-    : machine_(machine), painter_(depth), image_(std::make_unique<ScanoutImage>()) {}
+TerminalScreen::TerminalScreen(ScreenHost& host, ColourDepth depth)
+    : host_(host),
+      machine_(&host.Shown()),
+      painter_(depth),
+      image_(std::make_unique<ScanoutImage>()) {}
 
-std::unique_ptr<TerminalScreen> TerminalScreen::Open(Machine& machine, std::string* error) {
+std::unique_ptr<TerminalScreen> TerminalScreen::Open(ScreenHost& host, std::string* error) {
   if (!isatty(STDOUT_FILENO)) {
     *error = "standard output is not a terminal";
     return nullptr;
   }
   std::unique_ptr<TerminalScreen> screen(
-      new TerminalScreen(machine, TerminalColourDepth(std::getenv("COLORTERM"))));
+      new TerminalScreen(host, TerminalColourDepth(std::getenv("COLORTERM"))));
+  if (pipe2(screen->wake_fds_, O_NONBLOCK | O_CLOEXEC) != 0) {
+    *error = std::string("no pipe: ") + std::strerror(errno);
+    return nullptr;
+  }
   screen->watch_keys_ = isatty(STDIN_FILENO) != 0;
   screen->modes_fd_ = screen->watch_keys_ ? STDIN_FILENO : STDOUT_FILENO;
   termios modes;
@@ -56,6 +66,14 @@ std::unique_ptr<TerminalScreen> TerminalScreen::Open(Machine& machine, std::stri
 
 TerminalScreen::~TerminalScreen() {
   Leave();
+  for (int fd : wake_fds_) {
+    if (fd >= 0) close(fd);
+  }
+}
+
+void TerminalScreen::Wake() {
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t written = write(wake_fds_[1], &byte, 1);  // full: awake anyway
 }
 
 void TerminalScreen::Enter() {
@@ -91,29 +109,89 @@ void TerminalScreen::Leave() {
 }
 
 void TerminalScreen::Step() {
-  const auto wait =
-      std::chrono::ceil<std::chrono::milliseconds>(next_paint_ - std::chrono::steady_clock::now());
-  WatchKeyboard(int(std::max<int64_t>(wait.count(), 0)));
+  Machine& shown = host_.Shown();
+  if (&shown != machine_) {
+    machine_ = &shown;  // a replay reached its target: its picture from now on
+    dirty_ = true;
+  }
+  const bool unpainted = dirty_ || machine_->vga.ChangeCount() != shown_changes_ ||
+                         (info_ && InfoLine(host_.State()) != info_shown_);
+  int timeout_ms = -1;  // held with nothing to paint: until a key, a wake-up or a signal
+  if (unpainted || !host_.Held()) {
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(
+        next_paint_ - std::chrono::steady_clock::now());
+    timeout_ms = int(std::max<int64_t>(wait.count(), 0));
+  }
+  WatchKeyboard(timeout_ms);
   if (TakeSignal(SIGWINCH)) Refit();
   if (!entered_) return;
   const auto now = std::chrono::steady_clock::now();
   if (now < next_paint_) return;
   next_paint_ = now + kPaintPeriod;
-  if (dirty_ || machine_.vga.ChangeCount() != shown_changes_) Paint();
+  if (dirty_ || machine_->vga.ChangeCount() != shown_changes_) {
+    Paint();
+  } else if (info_) {
+    PaintInfo();
+    Flush();
+  }
 }
 
-// Waits up to `timeout_ms` for input on the terminal, or a signal. A byte
-// waiting is a keystroke; it is left where it is.
+// Waits up to `timeout_ms` (-1: no limit) for input on the terminal, a
+// wake-up or a signal. Without the keyboard controls a byte waiting is a
+// keystroke for the program, left where it is; with them, keys are read.
 void TerminalScreen::WatchKeyboard(int timeout_ms) {
-  pollfd in{STDIN_FILENO, POLLIN, 0};
-  const bool watching = watch_keys_ && !key_pushed_;
-  if (poll(&in, watching ? 1 : 0, timeout_ms) <= 0 || !watching) return;
-  if ((in.revents & POLLIN) != 0) {
-    machine_.keyboard.Push(Keystroke{});
-    key_pushed_ = true;
-  } else {
-    watch_keys_ = false;  // hung up or closed: there is nothing to watch any more
+  pollfd fds[2] = {{wake_fds_[0], POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+  const bool watching = watch_keys_ && (host_.KeyboardControls() || !key_pushed_);
+  if (poll(fds, watching ? 2 : 1, timeout_ms) <= 0) return;
+  if ((fds[0].revents & POLLIN) != 0) {
+    char drain[64];
+    while (read(wake_fds_[0], drain, sizeof drain) > 0) {
+    }
   }
+  if (!watching || fds[1].revents == 0) return;
+  if ((fds[1].revents & POLLIN) == 0) {
+    watch_keys_ = false;  // hung up or closed: there is nothing to watch any more
+    return;
+  }
+  if (host_.KeyboardControls()) {
+    ReadControlKeys();
+  } else {
+    host_.ProgramKey(Keystroke{});
+    key_pushed_ = true;
+  }
+}
+
+void TerminalScreen::ReadControlKeys() {
+  char bytes[64];
+  const ssize_t got = read(STDIN_FILENO, bytes, sizeof bytes);
+  if (got <= 0) {
+    if (got == 0) watch_keys_ = false;
+    return;
+  }
+  std::string_view rest(bytes, size_t(got));
+  while (!rest.empty()) {
+    size_t used = 0;
+    const ControlAction action = TerminalKey(rest, used);
+    rest.remove_prefix(used);
+    if (action == ControlAction::kQuit) {
+      host_.Quit(0);
+    } else if (action == ControlAction::kToggleInfo) {
+      info_ = !info_;
+      cols_ = rows_ = 0;  // the picture makes room for the line, or takes it back
+      Refit();
+    } else if (action != ControlAction::kNone) {
+      host_.Control(action);
+    }
+  }
+}
+
+void TerminalScreen::PaintInfo() {
+  if (!info_ || where_.rows <= 0) return;
+  std::string line = InfoLine(host_.State());
+  if (line == info_shown_) return;
+  info_shown_ = line;
+  if (int(line.size()) > cols_) line.resize(size_t(std::max(cols_, 0)));
+  out_ += "\x1b[" + std::to_string(where_.row + where_.rows + 1) + ";1H\x1b[0m\x1b[2K" + line;
 }
 
 void TerminalScreen::Refit() {
@@ -126,20 +204,22 @@ void TerminalScreen::Refit() {
   if (cols == cols_ && rows == rows_) return;
   cols_ = cols;
   rows_ = rows;
-  where_ = FitPicture(cols, rows);
+  where_ = FitPicture(cols, info_ ? rows - 1 : rows);  // the info line below the picture
+  info_shown_.clear();
   out_ += kClear;
   painter_.Invalidate();
   dirty_ = true;
 }
 
 void TerminalScreen::Paint() {
-  shown_changes_ = machine_.vga.ChangeCount();  // before the scanout: a change during it repaints
-  machine_.vga.Scanout(*image_);
+  shown_changes_ = machine_->vga.ChangeCount();  // before the scanout: a change during it repaints
+  machine_->vga.Scanout(*image_);
   dirty_ = false;
   if (image_->graphics && where_.cols > 0) {
     SampleCells(*image_, where_.cols, where_.rows, cells_);
     painter_.Paint(cells_, where_, out_);
   }
+  PaintInfo();
   Flush();
 }
 

@@ -24,16 +24,19 @@ class Machine;
 // is noticed by polling standard input and is never read: once the
 // terminal's modes are given back it is still there for whatever runs next.
 // While the terminal is taken, a crash gives it back too (CatchDeadlySignals).
+// With the keyboard controls the keys are the host's: they are read, and
+// "i" shows the info line in the row below the picture.
 class TerminalScreen : public Screen {
  public:
   // Takes the terminal; nullptr with the reason when standard output is not
   // one.
-  static std::unique_ptr<TerminalScreen> Open(Machine& machine, std::string* error);
+  static std::unique_ptr<TerminalScreen> Open(ScreenHost& host, std::string* error);
   ~TerminalScreen() override;  // gives the terminal back
   TerminalScreen(const TerminalScreen&) = delete;
   TerminalScreen& operator=(const TerminalScreen&) = delete;
 
   void Step() override;
+  void Wake() override;
   // Gives the terminal back exactly as it was: modes (at once, so typed-ahead
   // input stays), main screen, cursor.
   void Leave() override;
@@ -41,13 +44,19 @@ class TerminalScreen : public Screen {
   void Enter() override;
 
  private:
-  TerminalScreen(Machine& machine, ColourDepth depth);
+  TerminalScreen(ScreenHost& host, ColourDepth depth);
   void WatchKeyboard(int timeout_ms);
+  void ReadControlKeys();
+  void PaintInfo();
   void Refit();
   void Paint();
   void Flush();
 
-  Machine& machine_;
+  ScreenHost& host_;
+  Machine* machine_ = nullptr;  // the one shown, from the host at every turn
+  int wake_fds_[2] = {-1, -1};  // a byte in the pipe wakes the loop
+  bool info_ = false;
+  std::string info_shown_;
   int modes_fd_ = -1;        // the terminal whose modes are changed
   bool watch_keys_ = false;  // standard input is that terminal
   bool key_pushed_ = false;  // the waiting keystroke is in the keyboard buffer

@@ -33,6 +33,9 @@ class VirtualDisplay {
   void Close(unsigned long window);
   // Focuses the window and types a key on it through the XTEST extension.
   bool TypeKey(unsigned long window, const std::string& key);
+  // Moves the pointer to (x, y) of the window, and clicks the left button there.
+  bool MoveMouse(unsigned long window, int x, int y);
+  bool Click(unsigned long window, int x, int y);
 
  private:
   pid_t server_ = -1;

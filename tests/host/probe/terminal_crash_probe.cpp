@@ -14,14 +14,27 @@
 #include "host/terminal_screen.h"
 #include "machine/machine.h"
 
+namespace {
+
+// The screen's host: one machine, nothing more.
+class MachineHost : public palomire::ScreenHost {
+ public:
+  palomire::Machine& Shown() override { return machine; }
+  void ProgramKey(palomire::Keystroke key) override { machine.keyboard.Push(key); }
+  void Quit(int status) override { machine.RequestBreak(status); }
+  palomire::Machine machine;
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
   using namespace palomire;
   if (argc != 2) return 2;
   const std::string how = argv[1];
   CatchDeadlySignals();
-  Machine machine;
+  MachineHost host;
   std::string error;
-  const auto screen = TerminalScreen::Open(machine, &error);
+  const auto screen = TerminalScreen::Open(host, &error);
   if (!screen) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 2;

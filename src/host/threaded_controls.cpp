@@ -1,0 +1,99 @@
+#include "host/threaded_controls.h"
+
+#include <cstdio>
+
+#include "player/flic_records.h"
+
+namespace palomire {
+
+ThreadedControls::ThreadedControls(const std::string& file, uint32_t frame_count,
+                                   bool keyboard_controls, MachineObserver* observer)
+    : controls_(file, frame_count),
+      run_(controls_, *this, observer),
+      keyboard_controls_(keyboard_controls) {}
+
+int ThreadedControls::RunProgram(const std::vector<std::string>& args) {
+  return run_.Run(args);
+}
+
+std::vector<TextLine> ThreadedControls::TakeLines() {
+  std::lock_guard lock(mutex_);
+  return run_.Running() ? run_.Running()->dos.TakeLines() : std::vector<TextLine>{};
+}
+
+Machine& ThreadedControls::Shown() {
+  std::lock_guard lock(mutex_);
+  shown_ = run_.Shown();  // keeps the last run's machine alive while it is shown
+  return *shown_;
+}
+
+void ThreadedControls::ProgramKey(Keystroke key) {
+  // A key while paused goes on playing, so that the program sees it as it
+  // always does and ends after the frame.
+  Change([&](PlaybackControls& controls) {
+    run_.PushKey(key);
+    if (controls.Paused()) controls.Resume();
+  });
+}
+
+void ThreadedControls::Quit(int status) {
+  Change([&](PlaybackControls&) { run_.Quit(status); });
+}
+
+void ThreadedControls::Control(ControlAction action) {
+  Change([&](PlaybackControls& controls) { ApplyAction(action, controls); });
+}
+
+void ThreadedControls::SeekInPass(uint32_t frame) {
+  Change([&](PlaybackControls& controls) { controls.SeekInPass(frame); });
+}
+
+PlaybackState ThreadedControls::State() {
+  std::lock_guard lock(mutex_);
+  return controls_.State();
+}
+
+bool ThreadedControls::Held() {
+  std::lock_guard lock(mutex_);
+  return controls_.Paused() && !controls_.State().busy;
+}
+
+void ThreadedControls::Change(const std::function<void(PlaybackControls&)>& verb) {
+  {
+    std::lock_guard lock(mutex_);
+    verb(controls_);
+  }
+  changed_.notify_all();
+}
+
+ControlHost::Nanoseconds ThreadedControls::Now() {
+  return std::chrono::duration_cast<Nanoseconds>(
+      std::chrono::steady_clock::now().time_since_epoch());
+}
+
+void ThreadedControls::Wait(Nanoseconds deadline) {
+  std::unique_lock lock(mutex_, std::adopt_lock);
+  if (deadline == kForever) {
+    changed_.wait(lock);
+  } else {
+    changed_.wait_until(lock, std::chrono::steady_clock::time_point(
+                                  std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                      deadline)));
+  }
+  lock.release();  // the caller holds it on
+}
+
+void ThreadedControls::Stopped(const PlaybackStop& /*stop*/, PlaybackNext next) {
+  if (next == PlaybackNext::kHold && on_held) on_held();
+}
+
+uint32_t FrameCountOf(const std::string& path) {
+  FLIHeadRecord head;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return 0;
+  const size_t got = std::fread(head.bytes.data(), 1, head.bytes.size(), file);
+  std::fclose(file);
+  return got >= 8 ? head.frame_count() : 0;
+}
+
+}  // namespace palomire

@@ -1,0 +1,236 @@
+// The controls' core on a clock of the test's own: after every verb the
+// picture and the palette are the recorder's at the right presentation, bit
+// for bit, and the program's ticks are a plain run's.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "controls/controls_fixtures.h"
+#include "host/controlled_run.h"
+#include "host/playback_controls.h"
+#include "player/flic_records.h"
+#include "support/record_harness.h"
+
+namespace palomire::testing {
+namespace {
+
+constexpr int kPassPresentations = 11;
+constexpr int kReferencePasses = 8;
+
+// A host with one thread and a clock that moves only when the program waits
+// for it: real time for the controls, no time for the test. While the program
+// is held, the test takes its turn.
+class ScriptHost : public ControlHost {
+ public:
+  Nanoseconds Now() override { return now_; }
+  void Wait(Nanoseconds deadline) override {
+    if (deadline != kForever) {
+      now_ = std::max(now_, deadline);
+      return;
+    }
+    on_hold();
+  }
+  void Stopped(const PlaybackStop& stop, PlaybackNext next) override {
+    if (++stops_ > 100000) {
+      ADD_FAILURE() << "the program never came to a hold";
+      on_runaway();
+    }
+    if (on_stop) on_stop(stop, next);
+  }
+
+  std::function<void()> on_hold;
+  std::function<void()> on_runaway;
+  std::function<void(const PlaybackStop&, PlaybackNext)> on_stop;
+  Nanoseconds now_{0};
+
+ private:
+  uint64_t stops_ = 0;
+};
+
+// What the recorder shows at every presentation of a plain run.
+struct Reference {
+  std::vector<ScanoutImage> pictures;  // one per presentation
+  std::vector<TraceEvent> presents;
+
+  // The first presentation (from 1) at or after tick `t`.
+  uint64_t FirstAtOrAfter(uint64_t t) const {
+    for (size_t i = 0; i < presents.size(); ++i) {
+      if (presents[i].t >= t) return i + 1;
+    }
+    return 0;
+  }
+};
+
+Reference RecordReference(const std::string& path) {
+  RecorderOptions options;
+  options.args = {path};
+  options.passes = kReferencePasses;
+  options.every_chunk = true;
+  Recording recording = Record(options);
+  Reference reference;
+  reference.pictures = std::move(recording.pictures);
+  reference.presents = recording.Presents();
+  EXPECT_EQ(reference.presents.size(), size_t(kPassPresentations * kReferencePasses));
+  EXPECT_EQ(reference.pictures.size(), reference.presents.size());
+  return reference;
+}
+
+bool SamePicture(const ScanoutImage& a, const ScanoutImage& b) {
+  return a.width == b.width && a.height == b.height && a.dac == b.dac &&
+         std::equal(a.pixels.begin(), a.pixels.begin() + size_t(a.width) * a.height,
+                    b.pixels.begin());
+}
+
+// One verb and where it must leave playback: at presentation `presentation`
+// (from 1), at its own stop or at the end of the frame it completes, with or
+// without a replay of the program from the start.
+struct Step {
+  const char* what;
+  std::function<void(PlaybackControls&)> verb;
+  uint64_t presentation;
+  bool frame_end;
+  bool replays;
+};
+
+class ControlsTable : public ::testing::TestWithParam<int> {};
+
+TEST_P(ControlsTable, EveryVerbLeavesTheRecordersPictureAndPalette) {
+  const int height = GetParam();
+  TempFile file(BlockAnimation(height), height == 200 ? "blocks.fli" : "blocks.flc");
+  const Reference reference = RecordReference(file.path());
+  ASSERT_FALSE(HasFailure());
+  const uint64_t p1_ticks = reference.presents[0].t;
+  const uint64_t ahead = reference.FirstAtOrAfter(p1_ticks + 5000);
+  ASSERT_GT(ahead, uint64_t(2 * kPassPresentations)) << "the file is too short for a 5 s seek";
+  const uint64_t back = reference.FirstAtOrAfter(reference.presents[ahead - 1].t - 5000);
+
+  // Presentations a pass: frame 1: 1, 2; frame 2: 3; frame 3: 4, 5; frame 4:
+  // 6; frame 5 (palette B): 7, 8; frame 6: 9; frame 7: 10; frame 8: 11.
+  const std::vector<Step> steps = {
+      {"a chunk on", [](auto& c) { c.StepChunks(1); }, 2, false, false},
+      {"a frame on", [](auto& c) { c.StepFrames(1); }, 3, true, false},
+      {"a frame of two chunks on", [](auto& c) { c.StepFrames(1); }, 5, true, false},
+      {"a chunk back", [](auto& c) { c.StepChunks(-1); }, 4, false, true},
+      {"a frame back from within a frame", [](auto& c) { c.StepFrames(-1); }, 3, true, true},
+      {"past the palette change", [](auto& c) { c.SeekToFrame(7); }, 10, true, false},
+      {"back before it", [](auto& c) { c.SeekToFrame(4); }, 6, true, true},
+      {"into the second pass", [](auto& c) { c.SeekToFrame(8 + 2); }, 14, true, false},
+      {"a frame back to that pass's first", [](auto& c) { c.StepFrames(-1); }, 13, true, true},
+      {"a frame back into the first pass", [](auto& c) { c.StepFrames(-1); }, 11, true, true},
+      {"frame 3 of the pass shown", [](auto& c) { c.SeekInPass(3); }, 5, true, true},
+      {"restart", [](auto& c) { c.Restart(); }, 1, false, true},
+      {"no chunk before the first", [](auto& c) { c.StepChunks(-1); }, 1, false, false},
+      {"no frame before the first", [](auto& c) { c.StepFrames(-1); }, 1, false, false},
+      {"5 s on", [](auto& c) { c.SeekSeconds(5); }, ahead, false, false},
+      {"5 s back", [](auto& c) { c.SeekSeconds(-5); }, back, false, true},
+  };
+
+  PlaybackControls controls(file.path(), 8);
+  ScriptHost host;
+  ControlledRun run(controls, host);
+  size_t next = 0;
+  uint64_t runs_before = 1;
+  auto check = [&](const Step& step) {
+    SCOPED_TRACE(step.what);
+    const PlaybackStop& shown = controls.Shown();
+    EXPECT_EQ(shown.presentation, step.presentation);
+    EXPECT_EQ(shown.frame_end, step.frame_end);
+    EXPECT_EQ(run.Runs() > runs_before, step.replays) << "replays: " << run.Runs() - 1;
+    runs_before = run.Runs();
+    if (shown.presentation == 0 || shown.presentation > reference.pictures.size()) return;
+    const TraceEvent& present = reference.presents[shown.presentation - 1];
+    EXPECT_EQ(shown.ticks, present.t);
+    EXPECT_EQ(shown.pass, present.pass);
+    EXPECT_EQ(shown.frame, present.frame);
+    EXPECT_EQ(shown.chunk, present.chunk);
+    EXPECT_EQ(shown.type, present.type);
+    ScanoutImage picture;
+    run.Shown()->vga.Scanout(picture);
+    EXPECT_TRUE(SamePicture(picture, reference.pictures[shown.presentation - 1]))
+        << "not the recorder's picture " << shown.presentation;
+  };
+  host.on_runaway = [&] { run.Quit(1); };
+  host.on_hold = [&] {
+    if (next == 0) {
+      check({"the first chunk", nullptr, 1, false, false});
+    } else {
+      check(steps[next - 1]);
+    }
+    if (next == steps.size()) {
+      run.Quit(0);
+      return;
+    }
+    steps[next++].verb(controls);
+  };
+  controls.Pause();
+  controls.StepChunks(1);
+  EXPECT_EQ(run.Run({file.path()}), 0);
+  EXPECT_EQ(next, steps.size());
+}
+
+// Speed scales the host's time per tick and nothing else: at x4 and then at
+// x1 the presentations come at the recorder's ticks, a quarter and then all
+// of the host's time apart.
+TEST_P(ControlsTable, SpeedScalesHostTimeAndLeavesTheTicks) {
+  const int height = GetParam();
+  TempFile file(BlockAnimation(height), height == 200 ? "blocks.fli" : "blocks.flc");
+  const Reference reference = RecordReference(file.path());
+  ASSERT_FALSE(HasFailure());
+
+  PlaybackControls controls(file.path(), 8);
+  ScriptHost host;
+  ControlledRun run(controls, host);
+  struct Seen {
+    uint64_t presentation, ticks;
+    ControlHost::Nanoseconds when;
+    int speed_step;
+  };
+  std::vector<Seen> seen;
+  int holds = 0;
+  host.on_runaway = [&] { run.Quit(1); };
+  host.on_stop = [&](const PlaybackStop& stop, PlaybackNext) {
+    if (stop.frame_end || controls.Paused()) return;
+    seen.push_back({stop.presentation, stop.ticks, host.now_, controls.SpeedStep()});
+    if (seen.size() == 6 || seen.size() == 12) controls.Pause();
+  };
+  host.on_hold = [&] {
+    ++holds;
+    if (holds == 1) {  // at the first chunk
+      controls.Faster();
+      controls.Faster();
+      controls.Resume();
+    } else if (holds == 2) {
+      controls.NormalSpeed();
+      controls.Resume();
+    } else {
+      run.Quit(0);
+    }
+  };
+  controls.Pause();
+  controls.StepChunks(1);
+  EXPECT_EQ(run.Run({file.path()}), 0);
+  ASSERT_EQ(seen.size(), 12u);
+  EXPECT_EQ(run.Runs(), 1u) << "no replay";
+  constexpr double kTickNs = 1e9 * 1193 / 1193181;
+  for (size_t i = 0; i < seen.size(); ++i) {
+    SCOPED_TRACE("presentation " + std::to_string(seen[i].presentation));
+    ASSERT_LE(seen[i].presentation, reference.presents.size());
+    EXPECT_EQ(seen[i].ticks, reference.presents[seen[i].presentation - 1].t);
+    if (i == 0) continue;  // the first chunk came in virtual time
+    const double factor = seen[i].speed_step == 2 ? 4.0 : 1.0;
+    const double host_ns = double((seen[i].when - seen[i - 1].when).count());
+    const double tick_ns = double(seen[i].ticks - seen[i - 1].ticks) * kTickNs;
+    EXPECT_NEAR(host_ns * factor, tick_ns, tick_ns * 0.01);
+  }
+  EXPECT_EQ(seen[1].speed_step, 2);
+  EXPECT_EQ(seen[7].speed_step, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Heights, ControlsTable, ::testing::Values(200, 400));
+
+}  // namespace
+}  // namespace palomire::testing

@@ -1,0 +1,130 @@
+// The controls in a real window on a private X server, driven by xdotool:
+// the keyboard's with --controls, the mouse's always.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <thread>
+
+#include "host/colour_frames.h"
+#include "host/host_test_support.h"
+#include "host/process_usage.h"
+#include "host/x_display.h"
+
+namespace palomire::testing {
+namespace {
+
+// The middle of the picture in the 960x720 window, and a point of its
+// bottom row, where the bar is drawn.
+constexpr int kMiddleX = 470, kMiddleY = 350;
+constexpr int kBottomX = 700, kBottomY = 715;
+
+class ControlsWindow : public ::testing::Test {
+ protected:
+  void Start(std::vector<std::string> args) {
+    ASSERT_TRUE(display_.ok()) << "Xvfb did not start";
+    Child::Options options;
+    options.argv = {PALOMIRE_PLAYER_BIN};
+    options.argv.insert(options.argv.end(), args.begin(), args.end());
+    options.set_env = {{"DISPLAY", display_.name()}};
+    options.unset_env = {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    options.stderr_path = dir_.File("stderr");
+    player_.emplace(options);
+    window_ = display_.FindWindow("colours.flc");
+    ASSERT_NE(window_, 0u) << "no window titled with the file name";
+    ASSERT_TRUE(WaitUntil([&] { return FrameShown() != 0; })) << "no frame appeared";
+  }
+
+  std::string File(int32_t speed) { return dir_.Write("colours.flc", ColourFrames(speed)); }
+
+  uint32_t At(int x, int y) {
+    int w = 0, h = 0;
+    const std::vector<uint32_t> pixels = display_.Pixels(window_, w, h);
+    return x < w && y < h ? pixels[size_t(y) * w + x] : 0xFFFFFFFF;
+  }
+  int FrameShown() { return FrameOfColour(At(kMiddleX, kMiddleY)); }
+
+  // Waits until the picture has stood still for a while: no frame at 5 ms a
+  // chunk lasts that long while playing.
+  int Still() {
+    int frame = 0;
+    const bool still = WaitUntil([&] {
+      const int before = FrameShown();
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      frame = FrameShown();
+      return frame != 0 && frame == before;
+    });
+    return still ? frame : 0;
+  }
+
+  // Over a second of a paused player: the picture stays and the process
+  // uses next to no processor time and is hardly ever woken.
+  void ExpectHeld(int frame) {
+    const ProcessUsage before = UsageOf(player_->pid());
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const ProcessUsage after = UsageOf(player_->pid());
+    EXPECT_EQ(FrameShown(), frame);
+    EXPECT_LT(after.cpu_ns - before.cpu_ns, 20'000'000u) << "ns of CPU in 1 s while paused";
+    EXPECT_LT(after.switches - before.switches, 20u) << "context switches in 1 s while paused";
+  }
+
+  bool Shows(int frame) {
+    return WaitUntil([&] { return FrameShown() == frame; });
+  }
+
+  TempDir dir_;
+  VirtualDisplay display_;
+  std::optional<Child> player_;
+  unsigned long window_ = 0;
+};
+
+TEST_F(ControlsWindow, KeysPauseAndStepAndQuitEndsWithStatus0) {
+  Start({"--controls", File(5)});
+  // A key that is no control does nothing: the program never sees it.
+  ASSERT_TRUE(display_.TypeKey(window_, "x"));
+  ASSERT_TRUE(display_.TypeKey(window_, "space"));
+  const int frame = Still();
+  ASSERT_NE(frame, 0) << "the pause did not hold the picture";
+  ExpectHeld(frame);
+
+  // The pause may have come within frame 1 (its palette chunk): the first
+  // step goes to the end of a frame, the next ones from frame to frame.
+  ASSERT_TRUE(display_.TypeKey(window_, "period"));
+  int stepped = 0;
+  ASSERT_TRUE(WaitUntil([&] { return (stepped = FrameShown()) != 0 && stepped != frame; }))
+      << "'.' did not step";
+  ASSERT_TRUE(display_.TypeKey(window_, "period"));
+  EXPECT_TRUE(Shows(NextFrame(stepped))) << "'.' did not show the next frame";
+  ASSERT_TRUE(display_.TypeKey(window_, "comma"));
+  EXPECT_TRUE(Shows(stepped)) << "',' did not show the frame before";
+  EXPECT_EQ(player_->Wait(std::chrono::milliseconds(200)), std::nullopt);
+
+  ASSERT_TRUE(display_.TypeKey(window_, "q"));
+  EXPECT_EQ(player_->Wait(), std::optional<int>(0));
+  EXPECT_EQ(ReadFile(dir_.File("stderr")), "");
+}
+
+TEST_F(ControlsWindow, WithoutTheFlagAClickPausesAndAKeyStillEnds) {
+  Start({File(5)});
+  // Until the mouse moves, the bottom row is the program's picture.
+  EXPECT_NE(FrameOfColour(At(kBottomX, kBottomY)), 0);
+  ASSERT_TRUE(display_.Click(window_, kMiddleX, kMiddleY));
+  const int frame = Still();
+  ASSERT_NE(frame, 0) << "the click did not pause";
+  // The pointer moved onto the window: the bar stands over the bottom of
+  // the picture, and goes again once the mouse is still.
+  ASSERT_TRUE(display_.MoveMouse(window_, kMiddleX + 40, kMiddleY + 20));
+  EXPECT_TRUE(WaitUntil([&] { return FrameOfColour(At(kBottomX, kBottomY)) == 0; }))
+      << "no bar";
+  EXPECT_TRUE(WaitUntil([&] { return FrameOfColour(At(kBottomX, kBottomY)) == frame; }))
+      << "the bar stayed";
+  EXPECT_EQ(FrameShown(), frame);
+
+  // A key goes to the program, which ends after the frame.
+  ASSERT_TRUE(display_.TypeKey(window_, "x"));
+  EXPECT_EQ(player_->Wait(), std::optional<int>(0));
+}
+
+}  // namespace
+}  // namespace palomire::testing
