@@ -485,10 +485,13 @@ describe('the page', () => {
 
   describe('the controls', () => {
     let demoFrames;
+    let demoChunks;
     let tallChunks;
     let tallTrace;
     before(() => {
       demoFrames = recordFrames(path.join(samplesDir, 'demo.fli'), 'demo.fli');
+      demoChunks = recordFrames(path.join(samplesDir, 'demo.fli'), 'demo-every-chunk',
+                                ['--every-chunk']);
       tallChunks = recordFrames(path.join(samplesDir, 'tall.flc'), 'tall-every-chunk',
                                 ['--every-chunk']);
       const trace = path.join(outDir, 'tall-trace.jsonl');
@@ -546,14 +549,17 @@ describe('the page', () => {
         {what: 'Next frame', frame: 42},
         {what: 'Previous frame', frame: 41},
         {what: 'Previous frame', frame: 40},
-        {what: 'Restart', frame: 1},
+        // Restart holds at the first presentation, frame 1's palette on a black picture.
+        {what: 'Restart', frame: 1, presented: 1},
         {what: 'Next frame', frame: 2},
       ];
-      for (const {what, frame} of steps) {
+      for (const {what, frame, presented} of steps) {
         if (what !== 'seek to 40') await press(page, what);
-        await waitSettled(page, new Function('p', `return p.frame === ${frame} && p.complete`));
-        const differing = differingPixels(await canvasRgba(page), pictureRgba(demoFrames, frame));
-        assert.equal(differing, 0, `after ${what}: ${differing} pixels differ from frame ${frame}`);
+        await waitSettled(page, new Function('p', presented ? `return p.presented === ${presented}`
+                                                            : `return p.frame === ${frame} && p.complete`));
+        const expected = presented ? pictureRgba(demoChunks, presented) : pictureRgba(demoFrames, frame);
+        const differing = differingPixels(await canvasRgba(page), expected);
+        assert.equal(differing, 0, `after ${what}: ${differing} pixels differ`);
         assert.equal(await page.$eval('::-p-aria(Seek)', (e) => e.value), String(frame));
         assert.ok(await control(page, 'Play'), `not paused after ${what}`);
         if (what === 'Next frame' && frame === 41) {

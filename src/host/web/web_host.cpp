@@ -7,80 +7,81 @@
 
 #include "machine/bios.h"
 #include "machine/vga_rgba.h"
-#include "player/player_main.h"
 
 namespace palomire {
 
 namespace {
+
+// How long a yield lasts, as the page is told.
+enum YieldUntil : int {
+  kNextRefresh = 0,  // the page's next display refresh, where it paints
+  kWoken = 1,        // held: until the page changes something
+  kSoon = 2,         // running ahead: only long enough for the page to answer
+};
 
 // clang-format off
 // The page's handlers, looked up on the module object when the event comes.
 EM_JS(void, NotifyVideoMode, (int graphics), {
   if (Module["onVideoMode"]) Module["onVideoMode"](graphics !== 0);
 });
-// The page answers true to hold the program there.
-EM_JS(int, NotifyPresent, (int pass, int frame, int chunk, int type, double ticks), {
-  return Module["onPresent"] && Module["onPresent"](pass, frame, chunk, type, ticks) ? 1 : 0;
-});
-EM_JS(int, NotifyFrameDone, (int pass, int frame, double ticks), {
-  return Module["onFrameDone"] && Module["onFrameDone"](pass, frame, ticks) ? 1 : 0;
+// Every stop of the program: a presentation, or a frame's end. `next` is
+// what the controls decided there (PlaybackNext).
+EM_JS(void, NotifyStop, (int frame_end, int pass, int frame, int chunk, int type, double ticks,
+                         double presentation, int next), {
+  if (Module["onStop"]) {
+    Module["onStop"](frame_end !== 0, pass, frame, chunk, type, ticks, presentation, next);
+  }
 });
 
 // Gives the page's thread back to the browser until the page wakes the
-// program again: at its next display refresh, after painting what changed.
-EM_ASYNC_JS(void, YieldToBrowser, (), {
-  await Module["yieldToBrowser"]();
+// program again (`until`: YieldUntil).
+EM_ASYNC_JS(void, YieldToBrowser, (int until), {
+  await Module["yieldToBrowser"](until);
 });
 // clang-format on
 
 }  // namespace
 
-int WebHost::Run(const std::vector<std::string>& args, bool replay) {
-  machine_ = std::make_unique<Machine>(TimeMode::kReal);
-  clock_.Restart(PageNow(), replay);
-  machine_->SetObserver(this);
-  timer_started_ = false;
-  changes_seen_ = machine_->vga.ChangeCount() - 1;  // the first picture is always new
+int WebHost::Run(const std::vector<std::string>& args, uint32_t frame_count) {
+  controls_ = std::make_unique<PlaybackControls>(args.empty() ? "" : args[0], frame_count);
+  for (int step = 0; step < speed_step_; ++step) controls_->Faster();
+  for (int step = 0; step > speed_step_; --step) controls_->Slower();
+  run_ = std::make_unique<ControlledRun>(*controls_, *this, this);
+  pictured_ = nullptr;
   shown_->width = shown_->height = 0;
   lines_.clear();
   running_ = true;
-  last_yield_ = PageNow();
-  int status = 0;
-  {
-    HaltTimer timer(*machine_, *this);
-    status = RunProgram(*machine_, args, this);
-  }
+  last_yield_ = Now();
+  const int status = run_->Run(args);
   running_ = false;
-  lines_ = machine_->dos.TakeLines();
+  lines_ = run_->Running()->dos.TakeLines();
   return status;
 }
 
 void WebHost::PressKey(Keystroke key) {
-  if (running_) machine_->keyboard.Push(key);
+  if (running_) run_->PushKey(key);
 }
 
 void WebHost::Quit() {
-  if (running_) machine_->RequestBreak(0);
+  if (running_) run_->Quit(0);
 }
 
-void WebHost::SetPaused(bool paused) {
-  clock_.SetPaused(PageNow(), paused);
-}
-
-void WebHost::SetRate(double rate) {
-  clock_.SetRate(PageNow(), rate);
-}
-
-void WebHost::StartReplay() {
-  clock_.StartReplay(PageNow());
+void WebHost::SetSpeedStep(int step) {
+  speed_step_ = std::clamp(step, PlaybackControls::kSlowestStep, PlaybackControls::kFastestStep);
+  if (!running_) return;
+  while (controls_->SpeedStep() < speed_step_) controls_->Faster();
+  while (controls_->SpeedStep() > speed_step_) controls_->Slower();
 }
 
 bool WebHost::TakePicture() {
-  if (!machine_) return false;
-  const uint64_t changes = machine_->vga.ChangeCount();
-  if (changes == changes_seen_) return false;
+  if (!run_) return false;
+  // While a replay runs ahead, the picture is still the last run's.
+  const std::shared_ptr<Machine> machine = run_->Shown();
+  const uint64_t changes = machine->vga.ChangeCount();
+  if (machine.get() == pictured_ && changes == changes_seen_) return false;
+  pictured_ = machine.get();
   changes_seen_ = changes;
-  machine_->vga.Scanout(*scanout_);
+  machine->vga.Scanout(*scanout_);
   if (!scanout_->graphics) return false;
   const size_t count = size_t(scanout_->width) * size_t(scanout_->height);
   if (scanout_->width == shown_->width && scanout_->height == shown_->height &&
@@ -129,44 +130,34 @@ std::string WebHost::TextScreen() const {
   return text;
 }
 
-uint64_t WebHost::Ticks() const {
-  if (!machine_ || !timer_started_) return 0;
-  return machine_->Irq0Count() - ticks_base_;
-}
-
-HaltTimer::Nanoseconds WebHost::PageNow() {
+ControlHost::Nanoseconds WebHost::Now() {
   return Nanoseconds(int64_t(emscripten_get_now() * 1e6));
 }
 
-HaltTimer::Nanoseconds WebHost::Now() {
-  return clock_.Now(PageNow());
+void WebHost::Yield(int until) {
+  YieldToBrowser(until);
+  last_yield_ = Now();
 }
 
-// The page shows the picture only at its display refreshes, so the program
-// sleeps until the next one, whenever its next tick is due: woken there, it
-// catches up every tick due by then before the page paints. In a replay the
-// tick is due at once.
-void WebHost::SleepUntil(Nanoseconds when) {
-  if (clock_.Replaying()) {
-    clock_.AdvanceTo(when);
-    EndLongTurn();
-    return;
-  }
-  YieldToBrowser();
-  last_yield_ = PageNow();
+// The page shows the picture only at its display refreshes, so a program
+// that waits for a tick sleeps until the next one, whenever the tick is due:
+// woken there, it catches up every tick due by then before the page paints.
+// Held, it sleeps until the page changes something.
+void WebHost::Wait(Nanoseconds deadline) {
+  Yield(deadline == kForever ? kWoken : kNextRefresh);
 }
 
 void WebHost::EndLongTurn() {
-  if (PageNow() - last_yield_ < kLongestTurn) return;
-  YieldToBrowser();
-  last_yield_ = PageNow();
+  if (Now() - last_yield_ < kLongestTurn) return;
+  Yield(controls_->Next() == PlaybackNext::kRunAhead ? kSoon : kNextRefresh);
 }
 
-// Paused where the page wanted: the page resumes or replays from here.
-void WebHost::HoldForPage() {
-  clock_.Hold(PageNow());
-  YieldToBrowser();
-  last_yield_ = PageNow();
+// A frame of many chunks at speed 0 never polls the keyboard between them,
+// and a run ahead never waits: their stops end long turns too.
+void WebHost::Stopped(const PlaybackStop& stop, PlaybackNext next) {
+  NotifyStop(stop.frame_end, stop.pass, stop.frame, stop.chunk, stop.type, double(stop.ticks),
+             double(stop.presentation), int(next));
+  if (next == PlaybackNext::kPlay || next == PlaybackNext::kRunAhead) EndLongTurn();
 }
 
 // A program that never halts (speed 0) still lets the page paint and take keys.
@@ -176,26 +167,6 @@ void WebHost::KeyboardPolled() {
 
 void WebHost::VideoModeSet(uint8_t mode) {
   NotifyVideoMode(mode != Bios::kTextMode3);
-}
-
-void WebHost::PitProgrammed(uint32_t /*period_clocks*/) {
-  if (timer_started_) return;
-  timer_started_ = true;
-  ticks_base_ = machine_->Irq0Count();
-}
-
-// A frame of many chunks at speed 0 never polls the keyboard between them:
-// its presentations end long turns too.
-void WebHost::ChunkPresented(int pass, int frame, int chunk, uint16_t type) {
-  if (NotifyPresent(pass, frame, chunk, type, double(Ticks()))) {
-    HoldForPage();
-  } else {
-    EndLongTurn();
-  }
-}
-
-void WebHost::FrameDone(int pass, int frame) {
-  if (NotifyFrameDone(pass, frame, double(Ticks()))) HoldForPage();
 }
 
 }  // namespace palomire

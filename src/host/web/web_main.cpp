@@ -3,6 +3,8 @@
 // inspector's report of a file.
 #include <emscripten.h>
 
+#include <algorithm>
+#include <array>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -24,25 +26,80 @@ std::string chunk_name;
 
 extern "C" {
 
-// Runs the program with `argc` arguments (0 to 2), in a replay when
-// `replay`; the page awaits it.
-EMSCRIPTEN_KEEPALIVE int palomire_run(int argc, const char* arg1, const char* arg2, int replay) {
+// Runs the program with `argc` arguments (0 to 2) on a file of
+// `frame_count` frames; the page awaits it.
+EMSCRIPTEN_KEEPALIVE int palomire_run(int argc, const char* arg1, const char* arg2,
+                                      int frame_count) {
   std::vector<std::string> args;
   if (argc >= 1) args.emplace_back(arg1);
   if (argc >= 2) args.emplace_back(arg2);
-  return host.Run(args, replay != 0);
+  return host.Run(args, uint32_t(std::max(frame_count, 0)));
 }
 
-EMSCRIPTEN_KEEPALIVE void palomire_set_paused(int paused) {
-  host.SetPaused(paused != 0);
+// The page's controls; the page then wakes the program, which looks at them.
+enum Verb : int {
+  kPause,
+  kResume,
+  kStepFrames,  // by `count`
+  kStepChunks,  // by `count`
+  kSeekInPass,  // to frame `count` of the pass shown
+  kRestart,
+  kSpeedStep,  // -2 .. 2
+};
+
+EMSCRIPTEN_KEEPALIVE void palomire_control(int verb, int count) {
+  if (verb == kSpeedStep) {
+    host.SetSpeedStep(count);
+    return;
+  }
+  palomire::PlaybackControls* controls = host.Controls();
+  if (controls == nullptr) return;
+  switch (verb) {
+    case kPause:
+      controls->Pause();
+      break;
+    case kResume:
+      controls->Resume();
+      break;
+    case kStepFrames:
+      controls->StepFrames(count);
+      break;
+    case kStepChunks:
+      controls->StepChunks(count);
+      break;
+    case kSeekInPass:
+      controls->SeekInPass(uint32_t(std::max(count, 1)));
+      break;
+    case kRestart:
+      controls->Restart();
+      break;
+    default:
+      break;
+  }
 }
 
-EMSCRIPTEN_KEEPALIVE void palomire_set_rate(double rate) {
-  host.SetRate(rate);
-}
-
-EMSCRIPTEN_KEEPALIVE void palomire_start_replay() {
-  host.StartReplay();
+// What the page shows of playback: the stop shown and the controls' state,
+// as numbers (see the page's `readState`); all 0 without a run.
+EMSCRIPTEN_KEEPALIVE const double* palomire_state() {
+  static std::array<double, 12> state;
+  state.fill(0);
+  if (palomire::PlaybackControls* controls = host.Controls()) {
+    const palomire::PlaybackStop& stop = controls->Shown();
+    const palomire::PlaybackState shown = controls->State();
+    state = {1,
+             double(stop.pass),
+             double(stop.frame),
+             double(stop.chunk),
+             double(stop.type),
+             double(stop.presentation),
+             double(stop.frames_done),
+             stop.frame_end ? 1.0 : 0.0,
+             double(stop.ticks),
+             shown.paused ? 1.0 : 0.0,
+             shown.busy ? 1.0 : 0.0,
+             double(shown.speed_step)};
+  }
+  return state.data();
 }
 
 EMSCRIPTEN_KEEPALIVE void palomire_key(int scan_code, int ascii) {
@@ -79,10 +136,6 @@ EMSCRIPTEN_KEEPALIVE int palomire_width() {
 
 EMSCRIPTEN_KEEPALIVE int palomire_height() {
   return host.Height();
-}
-
-EMSCRIPTEN_KEEPALIVE double palomire_ticks() {
-  return double(host.Ticks());
 }
 
 EMSCRIPTEN_KEEPALIVE const char* palomire_text_screen() {

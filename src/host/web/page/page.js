@@ -149,19 +149,20 @@
   let player = null;
   let speed = null;
   let queue = Promise.resolve();  // runs, one after the other
-  let live = false;         // the events come from the run the page wants
   let runArgs = null;
   let runName = '';
-  let waiter = null;        // ends the program's yield
-  let scheduled = false;
-  let atRefresh = false;
-  let userPaused = false;
-  let replaying = false;    // on virtual time, to where `hold` says
-  let hold = null;          // (event) => true where the program is to be held
-  let holding = false;
-  let resumeAfterHold = false;
-  let position = {pass: 0, frame: 0, chunk: 0, type: 0, presented: 0, complete: false};
+  let runFrames = 0;
   let frameCount = 0;
+  let waiter = null;        // ends the program's yield
+  let waitingFor = 0;       // what: kNextRefresh, kWoken or kSoon
+  let waits = 0;            // yields so far: a wake-up scheduled for one ends only that one
+  let atRefresh = false;
+  let lastStop = {pass: 0, frame: 0, chunk: 0, type: 0, presented: 0, complete: false, t: 0};
+
+  // What the program's yield lasts until, as the host says.
+  const kNextRefresh = 0;
+  const kWoken = 1;
+  const kSoon = 2;
 
   function wake() {
     const resolve = waiter;
@@ -169,66 +170,51 @@
     if (resolve) resolve();
   }
 
-  // The program's next turn starts at the page's next display refresh (while
-  // the tab is shown): it catches up with the clock, and when it gives the
-  // thread back, what it changed is painted, in time for that refresh. A
-  // paused program waits for the page; one in a replay goes on at once.
-  function schedule() {
-    if (!waiter || scheduled || (userPaused && !replaying && live)) return;
-    scheduled = true;
-    const fire = () => {
-      scheduled = false;
-      if (userPaused && !replaying && live) return;
-      wake();
-    };
-    if (replaying) {
-      setTimeout(fire, 0);
-    } else if (document.hidden) {
-      document.addEventListener('visibilitychange', fire, {once: true});
-    } else {
-      requestAnimationFrame(() => {
-        atRefresh = true;
-        fire();
-      });
-    }
+  // The stop shown and the controls' state (palomire_state).
+  function readState() {
+    const at = player._palomire_state() / 8;
+    const n = player.HEAPF64.subarray(at, at + 12);
+    return {running: n[0] === 1, pass: n[1], frame: n[2], chunk: n[3], type: n[4],
+            presented: n[5], framesDone: n[6], complete: n[7] === 1, t: n[8],
+            paused: n[9] === 1, busy: n[10] === 1, speedStep: n[11]};
   }
 
-  function yieldToBrowser() {
-    if (holding) {
-      holding = false;
-      replaying = false;
+  // The program's next turn starts at the page's next display refresh (while
+  // the tab is shown): it catches up with the clock, and when it gives the
+  // thread back, what it changed is painted, in time for that refresh. Held,
+  // it waits until the page changes something; running ahead to a step's or
+  // a seek's target, it goes on as soon as the page has answered.
+  function yieldToBrowser(until) {
+    if (until === kWoken) {
       paint(true);
-      userPaused = !resumeAfterHold;
-      if (resumeAfterHold) player._palomire_set_paused(0);
       showControls();
-    } else if (atRefresh && !replaying) {
+    } else if (atRefresh) {
       paint(false);
     }
     atRefresh = false;
+    waitingFor = until;
+    const wait = ++waits;
+    const fire = (refresh) => {
+      if (wait !== waits) return;
+      atRefresh = refresh;
+      wake();
+    };
     return new Promise((resolve) => {
       waiter = resolve;
-      schedule();
+      if (until === kWoken) return;
+      if (until === kSoon) {
+        setTimeout(() => fire(false), 0);
+      } else if (document.hidden) {
+        document.addEventListener('visibilitychange', () => fire(false), {once: true});
+      } else {
+        requestAnimationFrame(() => fire(true));
+      }
     });
   }
 
-  function checkHold(event) {
-    if (!hold || !hold(event)) return false;
-    hold = null;
-    holding = true;
-    return true;
-  }
-
-  function onPresent(pass, frame, chunk, type, ticks) {
-    if (!live) return false;
-    position = {pass, frame, chunk, type, presented: position.presented + 1, complete: false};
-    keep(record.presents, {t: ticks, ms: performance.now(), pass, frame, chunk, type});
-    return checkHold({kind: 'present', pass, frame, presented: position.presented});
-  }
-
-  function onFrameDone(pass, frame) {
-    if (!live) return false;
-    position = Object.assign({}, position, {complete: true});
-    return checkHold({kind: 'frame', pass, frame, presented: position.presented});
+  function onStop(frameEnd, pass, frame, chunk, type, ticks, presented) {
+    lastStop = {pass, frame, chunk, type, presented, complete: frameEnd, t: ticks};
+    if (!frameEnd) keep(record.presents, {t: ticks, ms: performance.now(), pass, frame, chunk, type});
   }
 
   function paint(always) {
@@ -245,7 +231,8 @@
       context.putImageData(new ImageData(bytes, width, height), 0, 0);
       canvas.hidden = false;
       landing.hidden = true;
-      const shownAt = Object.assign({t: player._palomire_ticks(), ms: performance.now()}, position);
+      const {t, pass, frame, chunk, complete} = lastStop;
+      const shownAt = {t, ms: performance.now(), pass, frame, chunk, complete};
       keep(record.paints, shownAt);
       if (outlining) drawOutline();
       if (panelOpen) timed(showPalette);
@@ -267,25 +254,20 @@
 
   // ---- Runs.
 
-  async function runOnce(args, name, replay) {
+  async function runOnce(args, name, frames) {
     runArgs = args;
     runName = name;
-    position = {pass: 0, frame: 0, chunk: 0, type: 0, presented: 0, complete: false};
+    runFrames = frames;
+    lastStop = {pass: 0, frame: 0, chunk: 0, type: 0, presented: 0, complete: false, t: 0};
     ended.hidden = true;
     canvas.classList.remove('dimmed');
     if (outlining) outline.hidden = false;
-    replaying = replay;
-    if (!replay) userPaused = false;
-    live = true;
     record.running = true;
     showControls();
     const exit = await player.ccall('palomire_run', 'number',
                                     ['number', 'string', 'string', 'number'],
-                                    [args.length, args[0] || '', args[1] || '', replay ? 1 : 0],
+                                    [args.length, args[0] || '', args[1] || '', frames],
                                     {async: true});
-    live = false;
-    replaying = false;
-    holding = false;
     record.running = false;
     const text = player.UTF8ToString(player._palomire_text_screen());
     const run = {args, status: exit, text};
@@ -297,14 +279,14 @@
   // Runs the program on `args` (paths in its file system); whatever runs now
   // ends first, and of the runs asked for meanwhile only the last one starts.
   let nextRun = null;
-  function start(args, name, replay = false) {
+  function start(args, name, frames) {
     if (!player) return;
     stopRun();
-    nextRun = {args, name, replay};
+    nextRun = {args, name, frames};
     queue = queue.then(() => {
       const run = nextRun;
       nextRun = null;
-      return run ? runOnce(run.args, run.name, run.replay) : null;
+      return run ? runOnce(run.args, run.name, run.frames) : null;
     }).catch((error) => {
       notice(String(error));
     });
@@ -312,8 +294,6 @@
 
   function stopRun() {
     if (!record.running) return;
-    live = false;
-    hold = null;
     player._palomire_quit();
     wake();
   }
@@ -359,7 +339,7 @@
     canvas.hidden = true;
     outline.hidden = true;
     if (document.activeElement) document.activeElement.blur();  // keys go to the player
-    start(speed !== null ? [path, speed] : [path], entry.name);
+    start(speed !== null ? [path, speed] : [path], entry.name, frameCount);
   }
 
   async function fetchEntry(entry, path) {
@@ -425,113 +405,45 @@
     playEntry(i);
   }
 
-  // ---- The controls: positions are presentations counted from the start
-  // of the run, and frame ends by pass and frame.
+  // ---- The controls: verbs of the controls core, after which the program
+  // is woken to look at them.
 
   const kRates = [0.25, 0.5, 1, 2, 4];
   const kRateNames = ['×¼', '×½', '×1', '×2', '×4'];
   let rateIndex = 2;
+  const kVerbs = {pause: 0, resume: 1, stepFrames: 2, stepChunks: 3, seekInPass: 4, restart: 5,
+                  speedStep: 6};
 
-  function isAhead(target) {
-    if (!record.running) return false;
-    if (target.kind === 'present') return target.presented > position.presented;
-    if (target.pass !== position.pass) return target.pass > position.pass;
-    return target.frame > position.frame ||
-           (target.frame === position.frame && !position.complete);
-  }
-
-  function holdAt(target) {
-    if (target.kind === 'present') return (event) => event.presented >= target.presented;
-    return (event) => event.kind === 'frame' &&
-        (event.pass > target.pass || (event.pass === target.pass && event.frame >= target.frame));
-  }
-
-  // Goes to `target` on virtual time, on from here or from the start again,
-  // and holds there; playback goes on from there when it was playing.
-  function goTo(target) {
-    if (!runArgs) return;
-    hold = holdAt(target);
-    resumeAfterHold = !userPaused && record.running;
-    if (isAhead(target)) {
-      replaying = true;
-      player._palomire_start_replay();
-      schedule();
-    } else {
-      const pending = hold;
-      start(runArgs, runName, true);
-      hold = pending;
-    }
+  function verb(name, count = 0) {
+    if (!player) return;
+    player._palomire_control(kVerbs[name], count);
+    wake();
     showControls();
   }
 
-  function pause() {
-    if (!record.running || userPaused) return;
-    userPaused = true;
-    resumeAfterHold = false;  // a seek under way ends paused too
-    player._palomire_set_paused(1);
-    showControls();
-  }
-
-  function resume() {
-    if (!record.running) return;
-    userPaused = false;
-    player._palomire_set_paused(0);
-    schedule();
-    showControls();
-  }
-
-  function stepFrame(by) {
-    let {pass, frame} = position;
-    if (by > 0) {
-      frame = position.complete || frame === 0 ? frame + 1 : frame;
-      if (frame > frameCount && frameCount > 0) {
-        ++pass;
-        frame = 1;
-      }
-    } else {
-      frame -= 1;
-      if (frame < 1) {
-        if (pass > 1) {
-          --pass;
-          frame = frameCount;
-        } else {
-          frame = 1;
-        }
-      }
-    }
-    userPaused = true;
-    goTo({kind: 'frame', pass: Math.max(pass, 1), frame: Math.max(frame, 1)});
-  }
-
-  function stepChunk(by) {
-    userPaused = true;
-    goTo({kind: 'present', presented: Math.max(1, position.presented + by)});
-  }
-
-  function seekFrame(frame) {
-    goTo({kind: 'frame', pass: Math.max(position.pass, 1), frame});
-  }
+  const paused = () => record.running && readState().paused;
+  const pause = () => verb('pause');
+  const resume = () => verb('resume');
+  const stepFrame = (by) => verb('stepFrames', by);
+  const stepChunk = (by) => verb('stepChunks', by);
+  const seekFrame = (frame) => verb('seekInPass', frame);
 
   function restart() {
-    if (!runArgs) return;
-    if (userPaused) {
-      goTo({kind: 'frame', pass: 1, frame: 1});
-    } else {
-      start(runArgs, runName);
+    if (record.running) {
+      verb('restart');
+    } else if (runArgs) {
+      start(runArgs, runName, runFrames);
     }
   }
 
   function setRate(index) {
     rateIndex = Math.min(Math.max(index, 0), kRates.length - 1);
-    if (player) player._palomire_set_rate(kRates[rateIndex]);
-    showControls();
+    verb('speedStep', rateIndex - 2);
   }
 
   function showControls() {
-    const running = record.running;
     const playPause = $('play-pause');
-    const paused = userPaused || !running;
-    playPause.setAttribute('aria-label', paused ? 'Play' : 'Pause');
+    playPause.setAttribute('aria-label', paused() || !record.running ? 'Play' : 'Pause');
     for (const id of ['play-pause', 'previous-frame', 'next-frame', 'previous-chunk', 'next-chunk',
                       'restart', 'seek']) {
       $(id).disabled = !runArgs;
@@ -545,7 +457,10 @@
 
   let seeking = false;  // the user holds the seek bar
   const positionText = $('position').appendChild(document.createTextNode(''));
+  // The stop shown: while a step or seek is under way, the last one held.
+  let position = {pass: 0, frame: 0, chunk: 0, type: 0, presented: 0, complete: false};
   function showPosition() {
+    if (record.running) position = readState();
     const {pass, frame, chunk, type} = position;
     if (frame > 0 && !seeking && seek.value !== String(frame)) seek.value = String(frame);
     const at = frame > 0 ? `frame ${frame}/${frameCount} · chunk ${chunk} ${chunkName(type)}` +
@@ -555,10 +470,12 @@
 
   // The controls as the bar calls them, and whether a step or seek is over.
   window.palomire.control = {
-    pause, resume, stepFrame, stepChunk, seekFrame, restart, setRate,
-    position: () => Object.assign({}, position),
-    settled: () => record.running && !replaying && !holding && hold === null && nextRun === null,
-    paused: () => userPaused,
+    pause, resume, stepFrame, stepChunk, seekFrame, restart, setRate, paused,
+    position: () => {
+      const {pass, frame, chunk, type, presented, complete} = record.running ? readState() : position;
+      return {pass, frame, chunk, type, presented, complete};
+    },
+    settled: () => record.running && nextRun === null && !readState().busy,
   };
 
   // ---- The chunk panel: palomire-info's lines, one row each, the rows of
@@ -669,8 +586,9 @@
   }
 
   function showCurrentRow() {
-    const frameRow = rows[position.frame] ? rows[position.frame][0] : null;
-    const row = rows[position.frame] ? rows[position.frame][position.chunk] || null : null;
+    const {frame, chunk} = record.running ? readState() : position;
+    const frameRow = rows[frame] ? rows[frame][0] : null;
+    const row = rows[frame] ? rows[frame][chunk] || null : null;
     if (frameRow !== currentFrameRow) {
       if (currentFrameRow) currentFrameRow.classList.remove('current');
       if (frameRow) frameRow.classList.add('current');
@@ -765,7 +683,7 @@
   const onControl = (target) => target instanceof Element &&
       target.closest('button, input, label, a, select, textarea, [tabindex]') !== null;
   document.addEventListener('keydown', (event) => {
-    if (!record.running || replaying || kModifiers.has(event.key)) return;
+    if (!record.running || kModifiers.has(event.key)) return;
     if (event.key === 'F11' || (event.key === 'Enter' && event.altKey)) {
       event.preventDefault();
       toggleFullscreen();
@@ -776,21 +694,21 @@
     const code = event.key.length === 1 ? event.key.charCodeAt(0) : 0;
     const ascii = code > 0 && code < 128 ? code : (kControlCharacters[event.key] || 0);
     player._palomire_key(0, ascii);
-    if (userPaused) resume();  // the program sees the key, and ends at the end of the frame
+    if (paused()) resume();  // the program sees the key, and ends at the end of the frame
   });
 
   const on = (id, handler) => $(id).addEventListener('click', handler);
   on('fullscreen', toggleFullscreen);
-  on('play-pause', () => {
+  function togglePause() {
     if (!record.running) {
-      userPaused = false;
-      if (runArgs) start(runArgs, runName);
-    } else if (userPaused) {
+      if (runArgs) start(runArgs, runName, runFrames);
+    } else if (paused()) {
       resume();
     } else {
       pause();
     }
-  });
+  }
+  on('play-pause', togglePause);
   on('previous-frame', () => stepFrame(-1));
   on('next-frame', () => stepFrame(1));
   on('previous-chunk', () => stepChunk(-1));
@@ -800,8 +718,7 @@
   on('faster', () => setRate(rateIndex + 1));
   on('chunks', () => openPanel(!panelOpen));
   on('play-again', () => {
-    userPaused = false;
-    if (runArgs) start(runArgs, runName);
+    if (runArgs) start(runArgs, runName, runFrames);
   });
   on('choose-another', () => fileInput.click());
   on('previous-file', () => playEntry(current - 1));
@@ -827,13 +744,7 @@
   // A click or tap on the picture pauses and resumes; a double click goes
   // full screen (and leaves the state as it was).
   stage.addEventListener('click', (event) => {
-    if (!record.running || event.target !== canvas && event.target !== stage &&
-        event.target !== outline) return;
-    if (userPaused) {
-      resume();
-    } else {
-      pause();
-    }
+    if (record.running && [canvas, stage, outline].includes(event.target)) togglePause();
   });
   stage.addEventListener('dblclick', (event) => {
     if (!ended.contains(event.target) && !landing.contains(event.target)) toggleFullscreen();
@@ -877,7 +788,7 @@
   const wanted = readAddress();
   speed = wanted.speed;
 
-  createPalomire({yieldToBrowser, onPresent, onFrameDone}).then((module) => {
+  createPalomire({yieldToBrowser, onStop}).then((module) => {
     player = module;
     player.FS.mkdir('/files');
     for (const control of document.querySelectorAll('[disabled]')) control.disabled = false;
