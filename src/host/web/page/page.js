@@ -154,7 +154,6 @@
   let runFrames = 0;
   let frameCount = 0;
   let waiter = null;        // ends the program's yield
-  let waitingFor = 0;       // what: kNextRefresh, kWoken or kSoon
   let waits = 0;            // yields so far: a wake-up scheduled for one ends only that one
   let atRefresh = false;
   let lastStop = {pass: 0, frame: 0, chunk: 0, type: 0, presented: 0, complete: false, t: 0};
@@ -192,7 +191,6 @@
       paint(false);
     }
     atRefresh = false;
-    waitingFor = until;
     const wait = ++waits;
     const fire = (refresh) => {
       if (wait !== waits) return;
