@@ -247,7 +247,7 @@
       showPosition();
     }
   }
-  const kPositionEveryMs = 250;
+  const kPositionEveryMs = 500;
   let positionShownAt = 0;
 
   // ---- Runs.
