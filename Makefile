@@ -121,6 +121,7 @@ bench-all: bench-build
 	bench/timing.sh $(BENCH_BUILD)
 	bench/memory.sh $(BENCH_BUILD)
 	bench/make_memory.sh $(BENCH_BUILD)
+	bench/controls.sh $(BENCH_BUILD)
 	$(BENCH_BUILD)/bench/palomire-startup samples/demo.fli
 	$(BENCH_BUILD)/bench/palomire-startup samples/tall.flc
 

@@ -148,7 +148,7 @@ async function thePage() {
   const page = await openSizedPage(browser, url);
   await sleep(1000);
   const idle = await cpuPercentOver(browser.process().pid, 5000);
-  console.log(`CPU, the page open on its text screen: ${idle.all.toFixed(1)}% of a core`);
+  console.log(`CPU, the page open on its landing: ${idle.all.toFixed(1)}% of a core`);
   await page.click('[data-sample="/samples/demo.fli"]');
   await sleep(3000);
   const box = await page.$eval('#picture', (c) => `${c.clientWidth}x${c.clientHeight}`);

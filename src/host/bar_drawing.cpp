@@ -22,8 +22,8 @@ class Painter {
   void Fill(int x, int y, int w, int h, uint32_t rgb) {
     if (w <= 0 || h <= 0) return;
     SDL_Rect r{x, y, w, h};
-    const uint32_t c = SDL_MapRGB(surface_->format, uint8_t(rgb >> 16), uint8_t(rgb >> 8),
-                                  uint8_t(rgb));
+    const uint32_t c =
+        SDL_MapRGB(surface_->format, uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb));
     if (SDL_FillRect(surface_, &r, c) != 0) ok_ = false;
   }
   void Fill(const PictureRect& r, uint32_t rgb) { Fill(r.x, r.y, r.w, r.h, rgb); }

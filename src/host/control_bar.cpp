@@ -32,7 +32,8 @@ BarLayout LayOutBar(PictureRect picture, int label_chars) {
   l.forward = take(height);
   const int pad = l.scale * 4;
   const int speed_w = (TextWidth("x1/4") + 2) * l.scale + 2 * pad;
-  const int label_w = std::max(0, TextWidth(std::string(size_t(label_chars), 'M')) * l.scale + 2 * pad);
+  const int label_w =
+      std::max(0, TextWidth(std::string(size_t(label_chars), 'M')) * l.scale + 2 * pad);
   const int left = l.bar.x + l.bar.w - x;
   const int seek_w = std::max(0, left - speed_w - label_w - pad);
   x += pad / 2;

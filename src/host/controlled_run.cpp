@@ -1,8 +1,5 @@
 #include "host/controlled_run.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "player/player_main.h"
 
 namespace palomire {
@@ -31,30 +28,45 @@ ControlledRun::ControlledRun(PlaybackControls& controls, ControlHost& host,
                              MachineObserver* observer)
     : controls_(controls), host_(host), observer_(observer ? observer : &no_observer_) {}
 
+// A run's machine with its tick source, which lives as long as the machine
+// does: a host may still ask the tick source of the machine it shows.
+struct ControlledRun::RunMachine {
+  RunMachine(TimeMode time, HaltTimer::Clock& clock) : machine(time), timer(machine, clock) {}
+  Machine machine;
+  HaltTimer timer;
+};
+
 int ControlledRun::Run(const std::vector<std::string>& args) {
   for (;;) {
-    auto machine = std::make_shared<Machine>(TimeMode::kReal);
-    machine->SetObserver(this);
+    std::shared_ptr<RunMachine> run;
     {
       HostLock lock(host_);
       if (runs_ > 0) controls_.ReplayStarted();
       ++runs_;
-      running_ = machine;
-      if (!shown_) shown_ = machine;
-      if (quit_code_ >= 0) machine->RequestBreak(quit_code_);
+      // A replay starts on virtual time, on its way to the target.
+      time_ = controls_.Next() == PlaybackNext::kRunAhead ? TimeMode::kVirtual : TimeMode::kReal;
+      run = std::make_shared<RunMachine>(time_, static_cast<HaltTimer::Clock&>(*this));
+      run->machine.SetObserver(this);
+      running_ = std::shared_ptr<Machine>(run, &run->machine);
+      if (!shown_) shown_ = running_;
+      if (quit_code_ >= 0) running_->RequestBreak(quit_code_);
       stops_ = StopCounter{};
       ticks_base_ = kTimerNotStarted;
-      playback_ = Nanoseconds{0};
-      host_then_ = host_.Now();
-      counting_ = false;
+      timer_ = &run->timer;
+      paused_ = false;
+      speed_ = 1.0;
+      Apply(controls_.Next());
     }
-    HaltTimer timer(*machine, *this);
     try {
-      return RunProgram(*machine, args, this);
+      return RunProgram(run->machine, args, this);
     } catch (const ReplayRun&) {
       // Given up: the next turn starts the program again.
     }
   }
+}
+
+void ControlledRun::Wake() {
+  if (running_) running_->Wake();
 }
 
 void ControlledRun::Quit(int exit_code) {
@@ -103,60 +115,56 @@ void ControlledRun::FrameDone(int pass, int frame) {
 
 void ControlledRun::AtStop(const PlaybackStop& stop) {
   HostLock lock(host_);
-  Settle();
   PlaybackNext next = controls_.AtStop(stop);
   if (next != PlaybackNext::kRunAhead) shown_ = running_;  // a replay has reached its target
   host_.Stopped(stop, next);
-  next = controls_.Next();  // the host may have changed something
-  while (!running_->BreakRequested()) {
+  for (;;) {
+    next = controls_.Next();  // the host may have changed something
+    if (running_->BreakRequested()) return;
     if (next == PlaybackNext::kReplay) throw ReplayRun{};
-    if (next != PlaybackNext::kHold) break;
-    host_.Wait(ControlHost::kForever);
-    next = controls_.Next();
+    Apply(next);
+    if (next != PlaybackNext::kHold) return;
+    host_.Wait(ControlHost::kForever, *running_, running_->Wakeups());
   }
-  // The time held here is nobody's: the clock goes on from now.
-  host_then_ = host_.Now();
-  counting_ = next == PlaybackNext::kPlay;
-  factor_ = controls_.SpeedFactor();
 }
 
-void ControlledRun::Settle() {
-  const Nanoseconds now = host_.Now();
-  if (counting_ && now > host_then_) {
-    playback_ += Nanoseconds(int64_t(double((now - host_then_).count()) * factor_));
+bool ControlledRun::Apply(PlaybackNext next) {
+  bool look_again = false;
+  const TimeMode time = next == PlaybackNext::kRunAhead ? TimeMode::kVirtual : TimeMode::kReal;
+  if (time != time_) {
+    time_ = time;
+    running_->SetTimeMode(time);  // real time's schedule starts from now
+    look_again = true;
   }
-  host_then_ = now;
-  counting_ = controls_.Next() == PlaybackNext::kPlay;
-  factor_ = controls_.SpeedFactor();
+  const bool paused = next != PlaybackNext::kPlay;
+  if (paused != paused_) {
+    paused_ = paused;
+    timer_->SetPaused(paused);
+    look_again = true;
+  }
+  const double speed = controls_.SpeedFactor();
+  if (speed != speed_) {
+    speed_ = speed;
+    timer_->SetSpeed(speed);
+    look_again = true;
+  }
+  return look_again;
 }
 
 ControlledRun::Nanoseconds ControlledRun::Now() {
-  HostLock lock(host_);
-  Settle();
-  return playback_;
+  return host_.Now();
 }
 
-void ControlledRun::SleepUntil(Nanoseconds when) {
+void ControlledRun::SleepUntil(Nanoseconds when, uint32_t wakeups_seen) {
   HostLock lock(host_);
-  Settle();
+  const PlaybackNext next = controls_.Next();
   if (running_->BreakRequested()) return;
-  switch (controls_.Next()) {
-    case PlaybackNext::kReplay:
-      throw ReplayRun{};
-    case PlaybackNext::kRunAhead:
-      playback_ = std::max(playback_, when);  // virtual time: the edge is due now
-      break;
-    case PlaybackNext::kHold:
-      host_.Wait(ControlHost::kForever);  // paused in the wait: the clock stands still
-      break;
-    case PlaybackNext::kPlay:
-      if (when > playback_) {
-        // Rounded up: a deadline a nanosecond short would come back with nothing due.
-        const double host_ns = std::ceil(double((when - playback_).count()) / factor_);
-        host_.Wait(host_then_ + Nanoseconds(std::max<int64_t>(int64_t(host_ns), 1)));
-      }
-      break;
+  if (next == PlaybackNext::kReplay) throw ReplayRun{};
+  if (Apply(next)) {
+    running_->Wake();  // the halt ends, and the next one goes by the new rule
+    return;
   }
+  host_.Wait(when, *running_, wakeups_seen);
 }
 
 }  // namespace palomire

@@ -27,22 +27,24 @@ class ControlHost {
   // The host's monotonic clock.
   virtual Nanoseconds Now() = 0;
   // Called with the lock held: gives it up until `deadline` (kForever: none)
-  // or until the host wakes the program (a verb, a quit), then takes it
-  // again. May return early.
-  virtual void Wait(Nanoseconds deadline) = 0;
+  // or until `machine`'s wake-up count is no longer `wakeups_seen` (a verb,
+  // a key and a quit wake it), then takes it again. May return early.
+  virtual void Wait(Nanoseconds deadline, Machine& machine, uint32_t wakeups_seen) = 0;
   // Called with the lock held at every stop, with what the controls decided.
   virtual void Stopped(const PlaybackStop& /*stop*/, PlaybackNext /*next*/) {}
 };
 
-// Runs the program under the controls, on the program's thread. The clock is
-// the host's: each halt of the program delivers the timer's next edge when it
-// is due at the speed in effect (real time), at once (running ahead to a
-// step's or a seek's target: virtual time), or not while paused; the program
-// is held at a stop while the controls say so. Going back is a replay: the
-// run is abandoned and the program starts again on a fresh machine, which
-// runs ahead in virtual time to the target and goes on from there. The
-// program cannot tell: every run is a whole run from power-on, and no tick
-// or key it counts differs from a plain run's.
+// Runs the program under the controls, on the program's thread, with the
+// machine's real-time tick source (HaltTimer) on the host's clock: playing,
+// the ticks come at the speed in effect; paused, the tick source stands
+// still, so a program halted in its wait stays there, and one that reaches a
+// stop is held there; running ahead to a step's or a seek's target, the
+// machine is on virtual time. Every switch happens on the program's thread,
+// at a stop or inside a halt, where the program looks at nothing. Going back
+// is a replay: the run is abandoned and the program starts again on a fresh
+// machine, which runs ahead in virtual time to the target and goes on from
+// there. The program cannot tell: every run is a whole run from power-on,
+// and no tick or key it counts differs from a plain run's.
 class ControlledRun : public MachineObserver, public PlayerEvents, private HaltTimer::Clock {
  public:
   using Nanoseconds = std::chrono::nanoseconds;
@@ -68,6 +70,8 @@ class ControlledRun : public MachineObserver, public PlayerEvents, private HaltT
   void PushKey(Keystroke key);
   // Runs of the program so far: 1, and one more for every replay.
   uint64_t Runs() const { return runs_; }
+  // After a verb: a halted program looks at the controls again.
+  void Wake();
 
   // MachineObserver, forwarded to the host's observer.
   void VideoModeSet(uint8_t mode) override;
@@ -80,14 +84,15 @@ class ControlledRun : public MachineObserver, public PlayerEvents, private HaltT
   void FrameDone(int pass, int frame) override;
 
  private:
-  // HaltTimer::Clock: the playback clock, which the host's clock drives.
+  // HaltTimer::Clock: the host's. A sleep asks the controls first.
   Nanoseconds Now() override;
-  void SleepUntil(Nanoseconds when) override;
-  // Brings the playback clock up to the host's `now`, counting the time
-  // since the last call at the speed then in effect when it was playing.
-  void Settle();
+  void SleepUntil(Nanoseconds when, uint32_t wakeups_seen) override;
+  // With the lock held, on the program's thread: the machine's time and tick
+  // source as `next` wants them. True when a halt in progress must look again.
+  bool Apply(PlaybackNext next);
   void AtStop(const PlaybackStop& stop);
   uint64_t Ticks() const;
+  struct RunMachine;
 
   PlaybackControls& controls_;
   ControlHost& host_;
@@ -100,11 +105,10 @@ class ControlledRun : public MachineObserver, public PlayerEvents, private HaltT
   StopCounter stops_;  // of the run under way
   static constexpr uint64_t kTimerNotStarted = UINT64_MAX;
   uint64_t ticks_base_ = kTimerNotStarted;
-  // The playback clock: time as the program's timer sees it.
-  Nanoseconds playback_{0};
-  Nanoseconds host_then_{0};
-  bool counting_ = false;  // the time since `host_then_` is playback time
-  double factor_ = 1.0;
+  HaltTimer* timer_ = nullptr;       // of the run under way
+  TimeMode time_ = TimeMode::kReal;  // what Apply last set
+  bool paused_ = false;
+  double speed_ = 1.0;
 };
 
 }  // namespace palomire

@@ -1,5 +1,6 @@
 #include "host/recorder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <cstring>
@@ -214,6 +215,19 @@ void Recorder::Irq0Raised(uint64_t /*count*/) {
   const uint64_t ticks = Ticks();  // 0 until the player has started its timer
   if (options_.key_at && ticks >= *options_.key_at) PressKey();
   if (options_.max_ticks && ticks >= *options_.max_ticks) machine_->RequestBreak(0);
+}
+
+// Ticks delivered together stop at the tick of the key or of the limit.
+uint64_t Recorder::Irq0Horizon() const {
+  const uint64_t base = ticks_base_.load(std::memory_order_acquire);
+  if (base == kTimerNotStarted) return 0;
+  uint64_t at = UINT64_MAX;
+  if (options_.key_at) {
+    std::lock_guard lock(mutex_);
+    if (!key_pressed_) at = *options_.key_at;
+  }
+  if (options_.max_ticks) at = std::min(at, *options_.max_ticks);
+  return at == UINT64_MAX ? UINT64_MAX : base + at;
 }
 
 void Recorder::ChunkPresented(int pass, int frame, int chunk, uint16_t type) {

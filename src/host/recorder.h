@@ -52,6 +52,7 @@ class Recorder : public MachineObserver, public PlayerEvents {
   // MachineObserver
   void DacLoaded() override;
   void Irq0Raised(uint64_t count) override;
+  uint64_t Irq0Horizon() const override;
   void PitProgrammed(uint32_t period_clocks) override;
   // PlayerEvents
   void ChunkPresented(int pass, int frame, int chunk, uint16_t type) override;
@@ -71,7 +72,7 @@ class Recorder : public MachineObserver, public PlayerEvents {
 
   RecorderOptions options_;
   std::unique_ptr<Machine> machine_;
-  std::mutex mutex_;  // trace and key: the timer thread reports ticks in real time
+  mutable std::mutex mutex_;  // trace and key
   std::vector<TraceEvent> events_;
   std::FILE* trace_ = nullptr;
   bool trace_failed_ = false;  // under `mutex_`

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "host/bar_drawing.h"
+#include "host/next_look.h"
 #include "host/playback_text.h"
 #include "host/surface_drawing.h"
 #include "machine/machine.h"
@@ -16,9 +17,6 @@ namespace {
 
 constexpr int kFallbackRefreshHz = 60;  // when the display does not say (Xvfb)
 constexpr auto kBarShownFor = std::chrono::seconds(2);
-// While playback is held and nothing is left to paint, the loop sleeps this
-// long between looks at the signals (SDL's wait does not end on one).
-constexpr auto kHeldSleep = std::chrono::milliseconds(1000);
 
 bool IsModifierOnly(SDL_Keycode key) {
   switch (key) {
@@ -139,6 +137,7 @@ std::unique_ptr<WindowScreen> WindowScreen::Open(ScreenHost& host, const std::st
   screen->refresh_period_ = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
       std::chrono::microseconds(1000000 / refresh_hz));
   screen->next_refresh_ = std::chrono::steady_clock::now();
+  screen->events_ = SdlEventWait(screen->window_);
   return screen;
 }
 
@@ -154,32 +153,37 @@ void WindowScreen::Step() {
     machine_ = &shown;  // a replay reached its target: its picture from now on
     whole_ = true;
   }
+  // Asked first: once playback is held, nothing changes after this.
+  const bool held = host_.Held();
   auto now = steady_clock::now();
   const bool bar = BarShown();
   if (bar_on_screen_ != bar) bar_dirty_ = true;
-  if (bar && host_.HasControls()) {
+  if (bar) {
     const PlaybackState state = host_.State();
     if (state.frame != bar_state_.frame || state.paused != bar_state_.paused ||
         state.speed_step != bar_state_.speed_step || (info_ && state.ticks != bar_state_.ticks)) {
       bar_dirty_ = true;
     }
   }
-  const bool unpainted = whole_ || bar_dirty_ || machine_->vga.ChangeCount() != shown_changes_;
-  auto until = next_refresh_;
-  if (!unpainted && host_.Held()) until = now + kHeldSleep;  // nothing will change by itself
-  if (bar && bar_until_ > now && !info_) until = std::min(until, bar_until_);
-  const auto wait = ceil<milliseconds>(until - now).count();
+  // A picture (or the bar) waiting to be shown is painted at the next
+  // refresh; with none, the loop sleeps until the program can present
+  // again, and while playback is held until the user does something.
+  const bool waiting = whole_ || bar_dirty_ || machine_->vga.ChangeCount() != shown_changes_;
+  auto look = waiting ? next_refresh_
+              : held  ? steady_clock::time_point::max()
+                      : std::max(next_refresh_, NextLook(*machine_, now + refresh_period_));
+  if (bar && !info_ && bar_until_ > now) look = std::min(look, std::max(bar_until_, next_refresh_));
   SDL_Event event;
-  if (SDL_WaitEventTimeout(&event, int(std::max<int64_t>(wait, 0))) != 0) {
+  if (events_.Next(&event, PollTimeoutMs(look))) {
     HandleEvent(event);
     while (SDL_PollEvent(&event)) HandleEvent(event);
   }
   now = steady_clock::now();
   if (now < next_refresh_) return;
-  next_refresh_ += refresh_period_;
-  if (next_refresh_ < now) next_refresh_ = now + refresh_period_;
   if (BarShown() != bar_on_screen_) bar_dirty_ = true;
-  if (whole_ || bar_dirty_ || machine_->vga.ChangeCount() != shown_changes_) Repaint();
+  if (!whole_ && !bar_dirty_ && machine_->vga.ChangeCount() == shown_changes_) return;
+  Repaint();
+  next_refresh_ = now + refresh_period_;
 }
 
 void WindowScreen::Wake() {

@@ -10,6 +10,7 @@
 
 #include "host/control_bar.h"
 #include "host/screen.h"
+#include "host/sdl_event_wait.h"
 #include "host/window_geometry.h"
 #include "machine/vga.h"
 
@@ -67,6 +68,7 @@ class WindowScreen : public Screen {
   Machine* machine_ = nullptr;  // the one shown, from the host at every turn
   SDL_Window* window_ = nullptr;
   uint32_t wake_event_ = 0;
+  SdlEventWait events_{nullptr};
   std::unique_ptr<ScanoutImage> image_;
   std::unique_ptr<ScanoutImage> shown_;  // what the window shows now
   bool whole_ = true;                    // next repaint covers the whole window
@@ -79,10 +81,10 @@ class WindowScreen : public Screen {
   bool pointer_known_ = false;
   int pointer_x_ = 0, pointer_y_ = 0;
   std::chrono::steady_clock::time_point bar_until_{};  // shown while the mouse moved lately
-  bool info_ = false;            // the info line pinned, with the bar
-  bool bar_on_screen_ = false;   // what the last repaint drew
-  uint32_t hover_frame_ = 0;     // the seek bar's frame under the pointer
-  PlaybackState bar_state_;      // what the bar showed
+  bool info_ = false;                                  // the info line pinned, with the bar
+  bool bar_on_screen_ = false;                         // what the last repaint drew
+  uint32_t hover_frame_ = 0;                           // the seek bar's frame under the pointer
+  PlaybackState bar_state_;                            // what the bar showed
   bool bar_dirty_ = false;
 };
 

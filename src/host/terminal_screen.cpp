@@ -13,6 +13,7 @@
 #include <fcntl.h>
 
 #include "host/host_signals.h"
+#include "host/next_look.h"
 #include "host/playback_text.h"
 #include "host/write_all.h"
 #include "machine/machine.h"
@@ -109,31 +110,40 @@ void TerminalScreen::Leave() {
 }
 
 void TerminalScreen::Step() {
+  using std::chrono::steady_clock;
   Machine& shown = host_.Shown();
   if (&shown != machine_) {
     machine_ = &shown;  // a replay reached its target: its picture from now on
     dirty_ = true;
   }
-  const bool unpainted = dirty_ || machine_->vga.ChangeCount() != shown_changes_ ||
-                         (info_ && InfoLine(host_.State()) != info_shown_);
-  int timeout_ms = -1;  // held with nothing to paint: until a key, a wake-up or a signal
-  if (unpainted || !host_.Held()) {
-    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(
-        next_paint_ - std::chrono::steady_clock::now());
-    timeout_ms = int(std::max<int64_t>(wait.count(), 0));
-  }
-  WatchKeyboard(timeout_ms);
+  // Asked first: once playback is held, nothing changes after this.
+  const bool held = host_.Held();
+  // Cells waiting to be painted are painted when the next paint is due;
+  // with none, the loop sleeps until the program can present again, and
+  // while playback is held until a key, a wake-up or a signal.
+  const bool waiting = dirty_ || machine_->vga.ChangeCount() != shown_changes_ || InfoDue();
+  const auto look =
+      waiting ? next_paint_
+      : held  ? steady_clock::time_point::max()
+              : std::max(next_paint_, NextLook(*machine_, steady_clock::now() + kPaintPeriod));
+  WatchKeyboard(PollTimeoutMs(look));
   if (TakeSignal(SIGWINCH)) Refit();
   if (!entered_) return;
-  const auto now = std::chrono::steady_clock::now();
+  const auto now = steady_clock::now();
   if (now < next_paint_) return;
+  const bool changed = dirty_ || machine_->vga.ChangeCount() != shown_changes_;
+  if (!changed && !InfoDue()) return;
   next_paint_ = now + kPaintPeriod;
-  if (dirty_ || machine_->vga.ChangeCount() != shown_changes_) {
+  if (changed) {
     Paint();
-  } else if (info_) {
+  } else {
     PaintInfo();
     Flush();
   }
+}
+
+bool TerminalScreen::InfoDue() {
+  return info_ && InfoLine(host_.State()) != info_shown_;
 }
 
 // Waits up to `timeout_ms` (-1: no limit) for input on the terminal, a

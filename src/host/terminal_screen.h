@@ -48,6 +48,8 @@ class TerminalScreen : public Screen {
   void WatchKeyboard(int timeout_ms);
   void ReadControlKeys();
   void PaintInfo();
+  // The info line is shown and no longer says what it should.
+  bool InfoDue();
   void Refit();
   void Paint();
   void Flush();

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "machine/realtime_timer.h"
 #include "player/flic_records.h"
 
 namespace palomire {
@@ -59,28 +60,19 @@ bool ThreadedControls::Held() {
 }
 
 void ThreadedControls::Change(const std::function<void(PlaybackControls&)>& verb) {
-  {
-    std::lock_guard lock(mutex_);
-    verb(controls_);
-  }
-  changed_.notify_all();
+  std::lock_guard lock(mutex_);
+  verb(controls_);
+  run_.Wake();
 }
 
 ControlHost::Nanoseconds ThreadedControls::Now() {
-  return std::chrono::duration_cast<Nanoseconds>(
-      std::chrono::steady_clock::now().time_since_epoch());
+  return RealtimeTimer::Now();
 }
 
-void ThreadedControls::Wait(Nanoseconds deadline) {
-  std::unique_lock lock(mutex_, std::adopt_lock);
-  if (deadline == kForever) {
-    changed_.wait(lock);
-  } else {
-    changed_.wait_until(lock, std::chrono::steady_clock::time_point(
-                                  std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                      deadline)));
-  }
-  lock.release();  // the caller holds it on
+void ThreadedControls::Wait(Nanoseconds deadline, Machine& machine, uint32_t wakeups_seen) {
+  mutex_.unlock();
+  machine.SleepUntilWoken(wakeups_seen, deadline);
+  mutex_.lock();
 }
 
 void ThreadedControls::Stopped(const PlaybackStop& /*stop*/, PlaybackNext next) {

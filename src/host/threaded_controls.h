@@ -1,7 +1,6 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -15,9 +14,9 @@
 namespace palomire {
 
 // The controls for a host with threads: the program runs under them on its
-// own thread (RunProgram) and sleeps on a condition variable when it waits
-// or is held; the host's thread shows the picture and turns what the user
-// does into verbs, each under one lock and waking the program.
+// own thread (RunProgram) and sleeps on its machine's wake-up word when it
+// waits or is held; the host's thread shows the picture and turns what the
+// user does into verbs, each under one lock and waking the program.
 class ThreadedControls : public ControlHost, public ScreenHost {
  public:
   // `file` and its frame count for the controls; `observer` hears every
@@ -47,7 +46,7 @@ class ThreadedControls : public ControlHost, public ScreenHost {
   void Lock() override { mutex_.lock(); }
   void Unlock() override { mutex_.unlock(); }
   Nanoseconds Now() override;
-  void Wait(Nanoseconds deadline) override;
+  void Wait(Nanoseconds deadline, Machine& machine, uint32_t wakeups_seen) override;
   void Stopped(const PlaybackStop& stop, PlaybackNext next) override;
 
  private:
@@ -55,7 +54,6 @@ class ThreadedControls : public ControlHost, public ScreenHost {
   void Change(const std::function<void(PlaybackControls&)>& verb);
 
   std::mutex mutex_;
-  std::condition_variable changed_;
   PlaybackControls controls_;
   ControlledRun run_;
   bool keyboard_controls_;

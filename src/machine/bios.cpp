@@ -38,4 +38,10 @@ void Bios::TimerInterrupt(void* data) {
   machine.Out8(Pic::kCommandPort, Pic::kNonSpecificEoi);
 }
 
+void Bios::TimerInterruptTimes(void* data, uint64_t count) {
+  auto& machine = *static_cast<Machine*>(data);
+  machine.bios.ticks_.fetch_add(uint32_t(count), std::memory_order_relaxed);
+  machine.Out8Times(Pic::kCommandPort, Pic::kNonSpecificEoi, count);
+}
+
 }  // namespace palomire

@@ -30,6 +30,8 @@ class Bios {
   // The handler that vector 08h holds at power-on: counts the time of day and
   // acknowledges the interrupt.
   static void TimerInterrupt(void* machine);
+  // Its batch form: `count` interrupts at once.
+  static void TimerInterruptTimes(void* machine, uint64_t count);
   uint32_t TimeOfDayTicks() const { return ticks_.load(std::memory_order_relaxed); }
   uint32_t TextScreenClears() const { return clears_; }
 

@@ -31,6 +31,12 @@ class InterruptVectors {
     std::lock_guard lock(delivery_mutex_);
     Get(vector).Call();
   }
+  // `count` interrupts back to back, each handled before the next, through
+  // the handler's batch form where it has one.
+  void DeliverTimes(uint8_t vector, uint64_t count) {
+    std::lock_guard lock(delivery_mutex_);
+    Get(vector).CallTimes(count);
+  }
 
  private:
   std::mutex mutex_;

@@ -3,9 +3,12 @@
 namespace palomire {
 
 bool Keyboard::Push(Keystroke key) {
-  std::lock_guard lock(mutex_);
-  if (keys_.size() >= kCapacity) return false;
-  keys_.push_back(key);
+  {
+    std::lock_guard lock(mutex_);
+    if (keys_.size() >= kCapacity) return false;
+    keys_.push_back(key);
+  }
+  if (wake_ != nullptr) wake_->Bump();
   return true;
 }
 

@@ -5,6 +5,8 @@
 #include <mutex>
 #include <optional>
 
+#include "machine/wake_word.h"
+
 namespace palomire {
 
 struct Keystroke {
@@ -18,11 +20,15 @@ class Keyboard {
  public:
   static constexpr size_t kCapacity = 15;  // a 16-slot ring holds 15
 
+  // A keystroke put in wakes a halted program through `wake`.
+  explicit Keyboard(WakeWord* wake = nullptr) : wake_(wake) {}
+
   bool Push(Keystroke key);  // false when the buffer is full
   bool KeyWaiting();
   std::optional<Keystroke> Pop();
 
  private:
+  WakeWord* wake_;
   std::mutex mutex_;
   std::deque<Keystroke> keys_;
 };

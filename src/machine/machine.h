@@ -15,13 +15,16 @@
 #include "machine/pic.h"
 #include "machine/pit.h"
 #include "machine/port_log.h"
+#include "machine/tick_source.h"
 #include "machine/vga.h"
+#include "machine/wake_word.h"
 
 namespace palomire {
 
 // How time passes. Virtual: the clock stands still until the program halts,
-// and each halt delivers the next timer interrupt at once. Real: a timer
-// thread raises IRQ 0 on the wall clock and a halt sleeps until it does.
+// and a halt delivers the timer interrupts it waits for at once. Real: the
+// machine's tick source raises IRQ 0 on the host's clock, and a halt sleeps
+// until the ticks it waits for are due.
 enum class TimeMode { kVirtual, kReal };
 
 // The modelled PC. One per run; a test builds a fresh one in a line.
@@ -36,25 +39,64 @@ class Machine {
   // I/O ports. A 16-bit write puts the low byte on `port`, the high byte on `port` + 1.
   void Out8(uint16_t port, uint8_t value);
   void Out16(uint16_t port, uint16_t value);
+  // One byte written to `port` `count` times over (a repeated OUT): for the
+  // interrupt controller's end of interrupt after a run of timer ticks.
+  void Out8Times(uint16_t port, uint8_t value, uint64_t count);
   // Groups of a planar copy (see Vga::WritePlaneGroups), with their Map Mask
   // writes to port 3C4h, 16 bits each, recorded like any others.
   void WritePlaneGroups(uint32_t offset, const uint8_t* src, uint32_t groups, size_t count);
   uint8_t In8(uint16_t port);
 
-  // HLT: returns after the next interrupt, or at once when one came since the
-  // last halt. Throws BreakRequest when the host asked the program to stop.
-  void Halt();
-  // Real time with no timer thread (a single-threaded host such as a web
-  // page): a halt with no interrupt pending calls `wait` instead of blocking,
-  // and `wait` raises IRQ 0 itself before it returns, or returns on a break.
-  void SetHaltWait(FarProc wait) { halt_wait_ = wait; }
-  // Raises IRQ 0 through the PIC and vector 08h. Called by the timer thread
-  // in real time, by `Halt` in virtual time.
+  // HLT: returns after the next interrupt or wake-up, or at once when one
+  // came since the last halt. `ticks_wanted` is the program's hint: it will
+  // halt again until that many more timer interrupts have come and looks at
+  // nothing else meanwhile, so they may be delivered together (virtual time
+  // delivers them at once; real time sleeps until they are due). Throws
+  // BreakRequest when the host asked the program to stop.
+  void Halt(uint64_t ticks_wanted = 1);
+  // The program is about to touch what its timer handler counts: interrupts
+  // due on the host's clock are taken first, as a processor takes pending
+  // ones between instructions. Nothing to do on virtual time.
+  void TakePendingInterrupts();
+
+  // Real time's tick source (HaltTimer); nullptr: a halt on real time sleeps
+  // until another thread raises IRQ 0 or wakes the machine.
+  void SetTickSource(TickSource* source) { source_ = source; }
+  // Program thread only, e.g. in a host's callback at a presentation. Real
+  // time starts its schedule from this moment.
+  void SetTimeMode(TimeMode time);
+  // Any thread: on real time, when the halted program wakes next on the
+  // tick source's clock (for a host's own sleep: a presentation may follow);
+  // Nanoseconds::max() while only a wake-up ends its sleep (paused);
+  // Nanoseconds::min() while it runs, and on virtual time.
+  std::chrono::nanoseconds HaltedUntil() const {
+    const TickSource* source = source_;
+    return source != nullptr ? source->HaltedUntil() : std::chrono::nanoseconds::min();
+  }
+  // Off, every interrupt goes through the handler on its own and a halt
+  // ignores its hint (virtual time: one interrupt per halt, as a processor's
+  // hlt takes): the reference that the batched delivery is checked against.
+  void SetTickBatching(bool on) { batching_ = on; }
+
+  // Raises IRQ 0 through the PIC and vector 08h.
   void RaiseIrq0();
+  // Raises IRQ 0 up to `count` times back to back, each interrupt
+  // acknowledged before the next, with the effects of as many RaiseIrq0
+  // calls; the handler's batch form (FarProc::times) makes a long run cost
+  // one call. Stops early at the observer's Irq0Horizon. Returns how many
+  // were raised (at least one when `count` is not 0).
+  uint64_t RaiseIrq0s(uint64_t count);
   uint64_t Irq0Count() const { return irq0_count_.load(std::memory_order_acquire); }
-  // Input clocks of the PIT elapsed on the virtual clock.
-  uint64_t VirtualClocks() const { return virtual_clocks_.load(std::memory_order_acquire); }
-  TimeMode Time() const { return time_; }
+
+  // Any thread: a halt in progress returns at once (the program tests what
+  // it waits for and halts again). Keys, quits and pauses wake the machine.
+  void Wake() { wakeups_.Bump(); }
+  uint32_t Wakeups() const { return wakeups_.Load(); }
+  // Sleeps while the wake-up count is `seen`, until `deadline` on the
+  // monotonic clock (WakeWord::kNever: none). For real time's tick source.
+  void SleepUntilWoken(uint32_t seen, std::chrono::nanoseconds deadline) {
+    wakeups_.Wait(seen, deadline);
+  }
 
   // The host's stop: the next machine service the program calls throws
   // BreakRequest with this exit code; a halt in progress wakes up.
@@ -77,14 +119,16 @@ class Machine {
   PortLog port_log;
 
  private:
-  TimeMode time_;
+  TimeMode time_;  // program thread only
+  bool batching_ = true;
   MachineObserver default_observer_;
   MachineObserver* observer_ = &default_observer_;
-  FarProc halt_wait_;
+  TickSource* source_ = nullptr;
   std::atomic<uint64_t> irq0_count_{0};
-  std::atomic<uint64_t> virtual_clocks_{0};
-  std::atomic<uint64_t> wakeups_{0};  // interrupts and break requests, for the halt
-  uint64_t wakeups_seen_ = 0;         // program thread only
+  WakeWord wakeups_;  // wake-ups and break requests, and interrupts raised without a source
+  // What the last halt saw: program thread only.
+  uint64_t irq0_seen_ = 0;
+  uint32_t wakeups_seen_ = 0;
   std::atomic<int> break_code_{-1};
 };
 

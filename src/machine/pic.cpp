@@ -18,6 +18,12 @@ bool Pic::TakeHeld() {
   return true;
 }
 
+void Pic::WriteCommandTimes(uint8_t value, uint64_t count) {
+  if (value != kNonSpecificEoi || count == 0) return;
+  in_service_ = false;
+  eoi_count_.fetch_add(count, std::memory_order_relaxed);
+}
+
 void Pic::WriteCommand(uint8_t value) {
   if (value != kNonSpecificEoi) return;
   in_service_ = false;

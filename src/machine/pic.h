@@ -19,6 +19,8 @@ class Pic {
   // After the handler returned: true when a held request must now be delivered.
   bool TakeHeld();
   void WriteCommand(uint8_t value);
+  // The same command byte `count` times over.
+  void WriteCommandTimes(uint8_t value, uint64_t count);
 
   uint64_t EoiCount() const { return eoi_count_.load(std::memory_order_relaxed); }
   bool InService() const { return in_service_; }

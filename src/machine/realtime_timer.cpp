@@ -3,54 +3,38 @@
 #include <sys/prctl.h>
 #include <time.h>
 
-#include <algorithm>
-
 #include "machine/machine.h"
-#include "machine/tick_schedule.h"
 
 namespace palomire {
 
-namespace {
-
-std::chrono::nanoseconds MonotonicNow() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
-}
-
-void SleepUntil(std::chrono::nanoseconds when) {
-  timespec ts{};
-  ts.tv_sec = time_t(when.count() / 1'000'000'000);
-  ts.tv_nsec = long(when.count() % 1'000'000'000);
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
-  }
-}
-
-}  // namespace
-
-RealtimeTimer::RealtimeTimer(Machine& machine) : machine_(machine), thread_([this] { Run(); }) {}
+RealtimeTimer::RealtimeTimer(Machine& machine)
+    : machine_(machine), clock_(machine), timer_(machine, clock_) {}
 
 RealtimeTimer::~RealtimeTimer() {
   Stop();
 }
 
 void RealtimeTimer::Stop() {
-  stop_.store(true, std::memory_order_release);
-  if (thread_.joinable()) thread_.join();
+  if (stopped_) return;
+  stopped_ = true;
+  machine_.SetTickSource(nullptr);
+  machine_.Wake();  // a halt still sleeping looks again, on no source now
 }
 
-void RealtimeTimer::Run() {
-  prctl(PR_SET_TIMERSLACK, 1UL);  // wake within a microsecond of the edge, not 50
-  TickSchedule schedule;
-  schedule.FollowDivisor(MonotonicNow(), machine_.pit);
-  // Never sleep longer than this, so Stop() returns promptly at 18.2 Hz too.
-  constexpr std::chrono::nanoseconds kLongestSleep = std::chrono::milliseconds(20);
-  while (!stop_.load(std::memory_order_acquire)) {
-    const auto now = MonotonicNow();
-    schedule.FollowDivisor(now, machine_.pit);
-    for (uint64_t due = schedule.TakeDue(now); due > 0; --due) machine_.RaiseIrq0();
-    SleepUntil(std::min(schedule.NextEdge(), MonotonicNow() + kLongestSleep));
+RealtimeTimer::Nanoseconds RealtimeTimer::Now() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
+}
+
+void RealtimeTimer::MonotonicClock::SleepUntil(Nanoseconds when, uint32_t wakeups_seen) {
+  // Wake within a microsecond of the edge, not the default 50: the pacing.
+  thread_local bool slack_set = false;
+  if (!slack_set) {
+    prctl(PR_SET_TIMERSLACK, 1UL);
+    slack_set = true;
   }
+  machine_.SleepUntilWoken(wakeups_seen, when);
 }
 
 }  // namespace palomire

@@ -1,5 +1,7 @@
 #include "timer/tick_timer.h"
 
+#include <algorithm>
+
 #include "machine/machine.h"
 
 namespace palomire {
@@ -64,11 +66,32 @@ void TimerHandler(void* timer_state) {
   }
 }
 
+// `count` runs of TimerHandler at once. The accumulator stays within
+// [0, 65536) while the divisor is at most 65536, so each tick hands on at
+// most once, and the hand-overs of a run are the 65536s its clocks fill.
+void TimerHandlerTimes(void* timer_state, uint64_t count) {
+  auto& timer = *static_cast<TimerState*>(timer_state);
+  if (timer.ChainAccumulator < 0 || timer.ChainAccumulator >= kBiosClocksPerInterrupt ||
+      timer.TimerDivisor > uint32_t(kBiosClocksPerInterrupt)) {
+    for (; count > 0; --count) TimerHandler(timer_state);
+    return;
+  }
+  timer.TickCount.fetch_add(int32_t(uint32_t(count)), std::memory_order_acq_rel);
+  const unsigned __int128 clocks =
+      static_cast<unsigned __int128>(count) * timer.TimerDivisor + uint32_t(timer.ChainAccumulator);
+  const uint64_t handed_on = uint64_t(clocks / kBiosClocksPerInterrupt);
+  timer.ChainAccumulator = int32_t(clocks % kBiosClocksPerInterrupt);
+  timer.OldTimerVector.CallTimes(handed_on);
+  timer.machine->Out8Times(Pic::kCommandPort, Pic::kNonSpecificEoi, count - handed_on);
+}
+
 FarProc TimerHandlerFor(TimerState& timer) {
-  return FarProc{&TimerHandler, &timer};
+  return FarProc{&TimerHandler, &timer, &TimerHandlerTimes};
 }
 
 void ResetTicks(TimerState& timer) {
+  // Interrupts are enabled: a tick already due counts before the reset.
+  timer.machine->TakePendingInterrupts();
   StoreLowHalf(timer.TickCount, 0);
   StoreHighHalf(timer.TickCount, 0);
 }
@@ -81,8 +104,11 @@ void WaitTicks(TimerState& timer, int32_t n) {
     const uint16_t low = uint16_t(timer.TickCount.load(std::memory_order_acquire));
     if (high > target_high || (high == target_high && low >= target_low)) return;
     // hlt: sleep until the next interrupt instead of spinning; a tick that
-    // came since the last halt makes it return at once.
-    timer.machine->Halt();
+    // came since the last halt makes it return at once. The halt is told how
+    // many ticks this wait still lacks: nothing else happens here until they
+    // came, so the machine may deliver them together.
+    const int64_t lacking = int64_t(n) - timer.TickCount.load(std::memory_order_acquire);
+    timer.machine->Halt(uint64_t(std::max<int64_t>(lacking, 1)));
   }
 }
 

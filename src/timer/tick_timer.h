@@ -15,6 +15,8 @@ void StartTimer(TimerState& timer, FarProc handler, uint16_t rate_hz);
 void StopTimer(TimerState& timer);
 // The interrupt 08h handler; its data is the TimerState.
 void TimerHandler(void* timer_state);
+// Its batch form: `count` ticks at once, with the effects of `count` calls.
+void TimerHandlerTimes(void* timer_state, uint64_t count);
 // The handler's far address for `StartTimer`.
 FarProc TimerHandlerFor(TimerState& timer);
 void ResetTicks(TimerState& timer);

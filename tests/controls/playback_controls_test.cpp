@@ -27,7 +27,7 @@ constexpr int kReferencePasses = 8;
 class ScriptHost : public ControlHost {
  public:
   Nanoseconds Now() override { return now_; }
-  void Wait(Nanoseconds deadline) override {
+  void Wait(Nanoseconds deadline, Machine& /*machine*/, uint32_t /*wakeups_seen*/) override {
     if (deadline != kForever) {
       now_ = std::max(now_, deadline);
       return;

@@ -21,7 +21,8 @@ inline std::vector<uint8_t> ColourFrames(int32_t speed) {
   b.Speed(speed);
   std::array<uint8_t, 768> palette{};
   for (int k = 0; k < kColourFrames; ++k) {
-    for (int c = 0; c < 3; ++c) palette[3 * (k + 1) + c] = uint8_t(kFrameColours[k] >> (16 - 8 * c));
+    for (int c = 0; c < 3; ++c)
+      palette[3 * (k + 1) + c] = uint8_t(kFrameColours[k] >> (16 - 8 * c));
   }
   for (int k = 1; k <= kColourFrames; ++k) {
     RawFrame& frame = b.AddFrame();

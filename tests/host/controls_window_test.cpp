@@ -115,8 +115,7 @@ TEST_F(ControlsWindow, WithoutTheFlagAClickPausesAndAKeyStillEnds) {
   // The pointer moved onto the window: the bar stands over the bottom of
   // the picture, and goes again once the mouse is still.
   ASSERT_TRUE(display_.MoveMouse(window_, kMiddleX + 40, kMiddleY + 20));
-  EXPECT_TRUE(WaitUntil([&] { return FrameOfColour(At(kBottomX, kBottomY)) == 0; }))
-      << "no bar";
+  EXPECT_TRUE(WaitUntil([&] { return FrameOfColour(At(kBottomX, kBottomY)) == 0; })) << "no bar";
   EXPECT_TRUE(WaitUntil([&] { return FrameOfColour(At(kBottomX, kBottomY)) == frame; }))
       << "the bar stayed";
   EXPECT_EQ(FrameShown(), frame);

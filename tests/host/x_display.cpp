@@ -137,14 +137,14 @@ bool VirtualDisplay::TypeKey(unsigned long window, const std::string& key) {
 }
 
 bool VirtualDisplay::MoveMouse(unsigned long window, int x, int y) {
-  return Run({"xdotool", "mousemove", "--window", std::to_string(window),
-              std::to_string(x), std::to_string(y)},
+  return Run({"xdotool", "mousemove", "--window", std::to_string(window), std::to_string(x),
+              std::to_string(y)},
              nullptr, {{"DISPLAY", name_}}) == 0;
 }
 
 bool VirtualDisplay::Click(unsigned long window, int x, int y) {
-  return Run({"xdotool", "mousemove", "--window", std::to_string(window),
-              std::to_string(x), std::to_string(y), "click", "1"},
+  return Run({"xdotool", "mousemove", "--window", std::to_string(window), std::to_string(x),
+              std::to_string(y), "click", "1"},
              nullptr, {{"DISPLAY", name_}}) == 0;
 }
 

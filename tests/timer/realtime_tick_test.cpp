@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -70,7 +71,87 @@ TEST(RealtimeTimer, TicksReachTheWaitAndTheBiosRateComesBackAfterStop) {
   }
   EXPECT_EQ(timer.TickCount.load(), ticks_at_stop);
 
-  clock.Stop();  // joins the timer thread; the destructor's second stop is harmless
+  clock.Stop();  // the destructor's second stop is harmless
+}
+
+// The program thread halts in WaitTicks on the real clock; this one is the host.
+struct RealtimeRig {
+  RealtimeRig() {
+    timer.machine = &machine;
+    StartTimer(timer, TimerHandlerFor(timer), kTickRateHz);
+  }
+  // Runs `body` on a program thread, as the desktop hosts do.
+  template <typename Body>
+  void RunProgram(Body body) {
+    program = std::thread([this, body] {
+      try {
+        body();
+      } catch (const BreakRequest&) {
+        broken.store(true);
+      }
+      done.store(true);
+      done.notify_all();
+    });
+  }
+  // Waits until the program sleeps in a halt.
+  void UntilHalted() {
+    while (clock.HaltedUntil() == std::chrono::nanoseconds::min() && !done.load()) {
+      std::this_thread::yield();
+    }
+  }
+  Machine machine{TimeMode::kReal};
+  TimerState timer;
+  RealtimeTimer clock{machine};
+  std::thread program;
+  std::atomic<bool> done{false};
+  std::atomic<bool> broken{false};
+};
+
+TEST(RealtimeTimer, AKeyPressedInALongWaitWakesTheHaltedProgramAtOnce) {
+  RealtimeRig rig;
+  Watchdog watchdog(rig.machine);
+  std::atomic<int> halts{0};
+  rig.RunProgram([&] {
+    // A program that tests the keyboard between its halts, as a DOS loop on hlt does.
+    ResetTicks(rig.timer);
+    while (!rig.machine.keyboard.KeyWaiting()) {
+      rig.machine.Halt(2000);
+      halts.fetch_add(1);
+    }
+  });
+  rig.UntilHalted();
+  const auto pressed = std::chrono::steady_clock::now();
+  rig.machine.keyboard.Push(Keystroke{0x39, ' '});
+  rig.done.wait(false);
+  const auto taken = std::chrono::steady_clock::now() - pressed;
+  rig.program.join();
+  EXPECT_FALSE(rig.broken.load()) << "the watchdog had to end the wait";
+  EXPECT_LT(taken, std::chrono::milliseconds(20)) << "a wait of 2 s ends at once on a key";
+  EXPECT_EQ(halts.load(), 1);
+  EXPECT_LT(rig.timer.TickCount.load(), 2000);
+}
+
+TEST(RealtimeTimer, WhilePausedNoTickComesAndResumedTheWaitEnds) {
+  RealtimeRig rig;
+  Watchdog watchdog(rig.machine);
+  rig.clock.Pause();
+  rig.RunProgram([&] {
+    ResetTicks(rig.timer);
+    WaitTicks(rig.timer, 5);
+  });
+  rig.UntilHalted();
+  EXPECT_EQ(rig.clock.HaltedUntil(), RealtimeTimer::kNever);
+  // Paused: the program sleeps with no deadline; nothing but this thread wakes it.
+  rig.machine.Wake();
+  rig.UntilHalted();
+  EXPECT_EQ(rig.timer.TickCount.load(), 0);
+  EXPECT_FALSE(rig.done.load());
+  rig.clock.Resume();
+  rig.done.wait(false);
+  rig.program.join();
+  EXPECT_FALSE(rig.broken.load()) << "resumed, the ticks never came";
+  EXPECT_EQ(rig.timer.TickCount.load(), 5);
+  StopTimer(rig.timer);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "machine/bios.h"
+#include "machine/tick_schedule.h"
 #include "machine/vga_rgba.h"
 
 namespace palomire {
@@ -51,7 +52,8 @@ int WebHost::Run(const std::vector<std::string>& args, uint32_t frame_count) {
   shown_->width = shown_->height = 0;
   lines_.clear();
   running_ = true;
-  last_yield_ = Now();
+  clock_cap_ = kForever;
+  last_yield_ = PageNow();
   const int status = run_->Run(args);
   running_ = false;
   lines_ = run_->Running()->dos.TakeLines();
@@ -64,6 +66,10 @@ void WebHost::PressKey(Keystroke key) {
 
 void WebHost::Quit() {
   if (running_) run_->Quit(0);
+}
+
+void WebHost::Wake() {
+  if (running_) run_->Wake();
 }
 
 void WebHost::SetSpeedStep(int step) {
@@ -130,25 +136,40 @@ std::string WebHost::TextScreen() const {
   return text;
 }
 
-ControlHost::Nanoseconds WebHost::Now() {
+ControlHost::Nanoseconds WebHost::PageNow() {
   return Nanoseconds(int64_t(emscripten_get_now() * 1e6));
+}
+
+ControlHost::Nanoseconds WebHost::Now() {
+  return std::min(PageNow(), clock_cap_);
 }
 
 void WebHost::Yield(int until) {
   YieldToBrowser(until);
-  last_yield_ = Now();
+  last_yield_ = PageNow();
 }
 
 // The page shows the picture only at its display refreshes, so a program
 // that waits for a tick sleeps until the next one, whenever the tick is due:
 // woken there, it catches up every tick due by then before the page paints.
-// Held, it sleeps until the page changes something.
-void WebHost::Wait(Nanoseconds deadline) {
+// Held, or halted while paused, it sleeps until the page changes something
+// (the page wakes it for every change; the machine's wake-ups need no look).
+//
+// The page wakes it up to a display refresh after its deadline, but the turn
+// that follows runs as if it had woken on time: until it waits again, the
+// clock it sees stands at the deadline. Ticks that came due in between are
+// then raised in its next wait, so none is lost to a reset of its count and
+// its ticks are the recorder's, while their pace stays the page's clock's.
+// After a stall (a hidden tab, a busy page) it sees the clock as it is, and
+// the timer starts again from now instead of racing through what it missed.
+void WebHost::Wait(Nanoseconds deadline, Machine& /*machine*/, uint32_t /*wakeups_seen*/) {
+  clock_cap_ = kForever;
   Yield(deadline == kForever ? kWoken : kNextRefresh);
+  if (PageNow() - deadline <= TickSchedule::kStallLimit) clock_cap_ = deadline;
 }
 
 void WebHost::EndLongTurn() {
-  if (Now() - last_yield_ < kLongestTurn) return;
+  if (PageNow() - last_yield_ < kLongestTurn) return;
   Yield(controls_->Next() == PlaybackNext::kRunAhead ? kSoon : kNextRefresh);
 }
 

@@ -32,6 +32,8 @@ class WebHost : public ControlHost, public MachineObserver {
   void Quit();
   // The controls of the run under way, or none.
   PlaybackControls* Controls() { return running_ ? controls_.get() : nullptr; }
+  // After a change to the controls: a waiting program looks at them again.
+  void Wake();
   // The speed step of every run from now on (-2 .. 2: x1/4 .. x4).
   void SetSpeedStep(int step);
   int SpeedStep() const { return speed_step_; }
@@ -54,7 +56,7 @@ class WebHost : public ControlHost, public MachineObserver {
 
   // ControlHost
   Nanoseconds Now() override;
-  void Wait(Nanoseconds deadline) override;
+  void Wait(Nanoseconds deadline, Machine& machine, uint32_t wakeups_seen) override;
   void Stopped(const PlaybackStop& stop, PlaybackNext next) override;
   // MachineObserver
   void VideoModeSet(uint8_t mode) override;
@@ -64,6 +66,8 @@ class WebHost : public ControlHost, public MachineObserver {
   // The longest the program keeps the page's thread without yielding.
   static constexpr Nanoseconds kLongestTurn = std::chrono::milliseconds(10);
 
+  // The page's own clock; turns are measured on it.
+  static Nanoseconds PageNow();
   // Gives the thread to the browser when the turn has lasted long enough.
   void EndLongTurn();
   void Yield(int until);
@@ -74,6 +78,9 @@ class WebHost : public ControlHost, public MachineObserver {
   bool running_ = false;
   int speed_step_ = 0;
   Nanoseconds last_yield_{0};
+  // The page's clock as the program sees it goes no further than the end of
+  // the sleep it woke from, until it waits again (see Wait).
+  Nanoseconds clock_cap_ = kForever;
   const Machine* pictured_ = nullptr;  // the machine whose picture was last taken
   uint64_t changes_seen_ = 0;
   std::unique_ptr<ScanoutImage> scanout_ = std::make_unique<ScanoutImage>();

@@ -50,6 +50,7 @@ enum Verb : int {
 EMSCRIPTEN_KEEPALIVE void palomire_control(int verb, int count) {
   if (verb == kSpeedStep) {
     host.SetSpeedStep(count);
+    host.Wake();
     return;
   }
   palomire::PlaybackControls* controls = host.Controls();
@@ -76,6 +77,7 @@ EMSCRIPTEN_KEEPALIVE void palomire_control(int verb, int count) {
     default:
       break;
   }
+  host.Wake();
 }
 
 // What the page shows of playback: the stop shown and the controls' state,
