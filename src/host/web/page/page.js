@@ -227,8 +227,9 @@
       const bytes = new Uint8ClampedArray(player.HEAPU8.buffer, player._palomire_pixels(),
                                           width * height * 4);
       context.putImageData(new ImageData(bytes, width, height), 0, 0);
-      canvas.hidden = false;
-      landing.hidden = true;
+      // Set only when they change: setting an attribute again costs a style pass.
+      if (canvas.hidden) canvas.hidden = false;
+      if (!landing.hidden) landing.hidden = true;
       const {t, pass, frame, chunk, complete} = lastStop;
       const shownAt = {t, ms: performance.now(), pass, frame, chunk, complete};
       keep(record.paints, shownAt);
