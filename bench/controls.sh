@@ -3,7 +3,7 @@
 # file, a step back from its last frame, a step forward), then a paused
 # player's wake-ups: context switches per second of all its threads and its
 # CPU time, playing and then paused, in a window under Xvfb and in a tmux
-# pane.
+# pane; and how soon a step shows in the window (palomire-step-latency).
 #
 #   bench/controls.sh [BUILD_DIR] [FILE]     (default build, samples/demo.fli)
 #
@@ -25,7 +25,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-cmake --build "$build" --target palomire palomire-controls-bench >/dev/null
+cmake --build "$build" --target palomire palomire-controls-bench palomire-step-latency >/dev/null
 "$build/bench/palomire-controls-bench"
 echo
 
@@ -67,6 +67,9 @@ measure "window, paused" "$player"
 xdotool windowfocus --sync "$window" key q
 wait "$player" || true
 player=
+echo
+"$build/bench/palomire-step-latency" "$build/palomire" 20
+echo
 kill "$xvfb"
 wait "$xvfb" 2>/dev/null || true
 xvfb=

@@ -111,7 +111,8 @@ int Main(int argc, char** argv) {
     for (int round = 0; round < 5; ++round) {
       for (uint32_t frame : {frames, frames / 4, frames / 2, 1u, 3 * frames / 4, frames - 1}) {
         seeks.push_back(player.SeekTo(frame));
-        if (player.Frame() != int(frame)) std::printf("seek to %u ended at %d\n", frame, player.Frame());
+        if (player.Frame() != int(frame))
+          std::printf("seek to %u ended at %d\n", frame, player.Frame());
       }
       player.SeekTo(frames);
       backs.push_back(player.Time(ControlAction::kFrameBack));

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The hosts against mpv, side by side on the same file: CPU time per second
-# of wall time and peak resident memory of
+# of wall time, context switches (all threads, from /proc/PID/task/*/status)
+# per second and per frame, and peak resident memory of
 #   - palomire in a window under Xvfb vs mpv --vo=x11 in a window of the
-#     same size (960x720, the picture at 4:3);
+#     same size (1280x960, the picture at 4:3);
 #   - palomire's terminal host vs mpv --vo=tct in the same tmux pane, with
 #     the bytes each sent to the terminal per second;
 # then the terminal picture itself: half blocks against libchafa, bytes per
@@ -10,7 +11,10 @@
 #
 #   bench/hosts.sh [BUILD_DIR] [FILE]     (default build, samples/demo.fli)
 #
-# SECONDS_EACH (default 10): how long each program plays.
+# FILE is played at about 18 frames a second, a common pace of real FLIs:
+# FLI files get speed 4 (4/70 s), FLC files 55 ms, written into a copy's
+# header so both players take it. SECONDS_EACH (default 10): how long each
+# program is measured, after a second to start.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -43,28 +47,68 @@ fi
 cmake --build "$build" --target palomire palomire-record >/dev/null
 player=$(realpath "$build/palomire")
 
-# measure NAME COMMAND...: runs COMMAND for $seconds, ended by SIGTERM, and
-# prints user+system CPU per wall second and the peak resident set.
+# The file at about 18 frames a second: the speed field at offset 16.
+paced=$work/$(basename "$file")
+cp "$file" "$paced"
+magic=$(od -An -tx2 -j4 -N2 "$paced" | tr -d ' ')
+if [ "$magic" = af11 ]; then
+  printf '\x04\x00\x00\x00' | dd of="$paced" bs=1 seek=16 conv=notrunc 2>/dev/null
+  frame_ms=$(awk 'BEGIN { print 4000 / 70 }')
+else
+  printf '\x37\x00\x00\x00' | dd of="$paced" bs=1 seek=16 conv=notrunc 2>/dev/null
+  frame_ms=55
+fi
+
+# sample PID: "CPU-ticks context-switches seconds" of the process now.
+sample() {
+  local ticks switches
+  ticks=$(awk '{ print $14 + $15 }' "/proc/$1/stat")
+  switches=$(cat /proc/"$1"/task/*/status 2>/dev/null | awk '/ctxt_switches/ { s += $2 } END { print s }')
+  echo "$ticks $switches $(date +%s.%N)"
+}
+
+# report NAME BEFORE AFTER RSS_KB [BYTES]: one line of figures.
+report() {
+  local name=$1 before=$2 after=$3 rss=$4 bytes=${5:-}
+  awk -v n="$name" -v b="$before" -v a="$after" -v m="$rss" -v hz="$(getconf CLK_TCK)" \
+    -v f="$frame_ms" -v bytes="$bytes" 'BEGIN {
+      split(b, x, " "); split(a, y, " "); w = y[3] - x[3]
+      cs = (y[2] - x[2]) / w
+      printf "%-40s %8.1f%% %9.0f %9.1f %9.1f MB", n, 100 * (y[1] - x[1]) / hz / w, cs,
+        cs * f / 1000, m / 1024
+      if (bytes != "") printf " %10.0f", bytes / w
+      printf "\n" }'
+}
+
+# measure NAME COMMAND...: runs COMMAND, measures it for $seconds after a
+# second of start-up, and ends it with SIGTERM.
 measure() {
   local name=$1
   shift
-  /usr/bin/time -o "$work/time" -f "%U %S %e %M" timeout -s TERM "$seconds" "$@" \
-    >/dev/null 2>&1 || true
-  read -r user sys wall rss < <(tail -n 1 "$work/time")
-  awk -v n="$name" -v u="$user" -v s="$sys" -v w="$wall" -v m="$rss" \
-    'BEGIN { printf "%-40s %8.1f%% %9.1f MB\n", n, 100 * (u + s) / w, m / 1024 }'
+  "$@" >/dev/null 2>&1 &
+  local pid=$!
+  sleep 1
+  local before after rss
+  before=$(sample $pid)
+  sleep "$seconds"
+  after=$(sample $pid)
+  rss=$(awk '/VmHWM/ { print $2 }' "/proc/$pid/status")
+  kill -TERM $pid
+  wait $pid 2>/dev/null || true
+  report "$name" "$before" "$after" "$rss"
 }
 
-echo "File: $file, $seconds s each"
+echo "File: $file at one frame every $frame_ms ms, $seconds s each"
 echo
-printf "%-40s %9s %12s\n" "window under Xvfb (1280x1024)" "CPU" "peak RSS"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+printf "%-40s %9s %9s %9s %12s\n" "window under Xvfb (1600x1200)" "CPU" "switch/s" "per frame" \
+  "peak RSS"
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
 while [ ! -s "$work/display" ]; do sleep 0.1; done
 export DISPLAY=:$(cat "$work/display")
-measure "palomire (960x720 window)" "$player" "$file"
-measure "mpv --vo=x11 --geometry=960x720" mpv --no-config --really-quiet --no-audio \
-  --vo=x11 --geometry=960x720 --video-aspect-override=4:3 --loop=inf "$file"
+measure "palomire (1280x960 window)" "$player" "$paced"
+measure "mpv --vo=x11 --geometry=1280x960" mpv --no-config --really-quiet --no-audio \
+  --vo=x11 --geometry=1280x960 --video-aspect-override=4:3 --loop=inf "$paced"
 kill $xvfb
 wait $xvfb 2>/dev/null || true
 xvfb=
@@ -72,7 +116,8 @@ unset DISPLAY
 
 # The terminal: a detached tmux pane of 120x45, no display.
 echo
-printf "%-40s %9s %12s %12s\n" "terminal (tmux pane 120x45)" "CPU" "peak RSS" "bytes/s"
+printf "%-40s %9s %9s %9s %12s %10s\n" "terminal (tmux pane 120x45)" "CPU" "switch/s" "per frame" \
+  "peak RSS" "bytes/s"
 terminal_run() {
   local name=$1
   shift
@@ -82,27 +127,31 @@ terminal_run() {
 unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER
 export COLORTERM=truecolor
 while [ ! -e "$work/go" ]; do sleep 0.05; done
-/usr/bin/time -o "$work/time" -f "%U %S %e %M" timeout --foreground -s TERM $seconds $(cat "$work/cmd")
-touch "$work/done"
-exec sleep 600
+echo \$\$ >"$work/pid"
+exec $(cat "$work/cmd")
 SCRIPT
-  rm -f "$work/go" "$work/done" "$work/bytes"
+  rm -f "$work/go" "$work/pid" "$work/bytes"
   tmux -S "$socket" -f /dev/null new-session -d -x 120 -y 45 "bash $work/pane.sh"
   tmux -S "$socket" pipe-pane -o "cat > $work/bytes"
   touch "$work/go"
-  for _ in $(seq $(((seconds + 30) * 5))); do
-    [ -e "$work/done" ] && break
-    sleep 0.2
-  done
-  tmux -S "$socket" kill-server
-  read -r user sys wall rss < <(tail -n 1 "$work/time")
-  local bytes
-  bytes=$(stat -c %s "$work/bytes")
-  awk -v n="$name" -v u="$user" -v s="$sys" -v w="$wall" -v m="$rss" -v b="$bytes" \
-    'BEGIN { printf "%-40s %8.1f%% %9.1f MB %10.0f\n", n, 100 * (u + s) / w, m / 1024, b / w }'
+  while [ ! -s "$work/pid" ]; do sleep 0.05; done
+  local pid
+  pid=$(cat "$work/pid")
+  sleep 1
+  local before after rss bytes0 bytes1
+  before=$(sample "$pid")
+  bytes0=$(stat -c %s "$work/bytes" 2>/dev/null || echo 0)
+  sleep "$seconds"
+  after=$(sample "$pid")
+  bytes1=$(stat -c %s "$work/bytes" 2>/dev/null || echo 0)
+  rss=$(awk '/VmHWM/ { print $2 }' "/proc/$pid/status")
+  kill -TERM "$pid"
+  while kill -0 "$pid" 2>/dev/null; do sleep 0.05; done
+  tmux -S "$socket" kill-server 2>/dev/null || true
+  report "$name" "$before" "$after" "$rss" $((bytes1 - bytes0))
 }
-terminal_run "palomire (terminal host)" "$player" "$file"
-terminal_run "mpv --vo=tct" mpv --no-config --really-quiet --no-audio --vo=tct --loop=inf "$file"
+terminal_run "palomire (terminal host)" "$player" "$paced"
+terminal_run "mpv --vo=tct" mpv --no-config --really-quiet --no-audio --vo=tct --loop=inf "$paced"
 
 # The picture in the terminal, frame by frame.
 echo

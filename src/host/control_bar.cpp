@@ -56,8 +56,11 @@ BarPart HitBar(const BarLayout& l, int x, int y) {
 
 uint32_t SeekFrameAt(const BarLayout& l, int x, uint32_t frame_count) {
   if (frame_count == 0 || l.seek.w <= 0) return 0;
+  if (l.seek.w == 1) return 1;
+  // The first column is frame 1, the last frame N, evenly between.
   const int64_t offset = std::clamp(x - l.seek.x, 0, l.seek.w - 1);
-  return uint32_t(offset * frame_count / l.seek.w) + 1;
+  const int64_t span = l.seek.w - 1;
+  return uint32_t(1 + (offset * (int64_t(frame_count) - 1) + span / 2) / span);
 }
 
 int SeekColumn(const BarLayout& l, uint32_t frame, uint32_t frame_count) {

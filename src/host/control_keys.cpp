@@ -51,8 +51,12 @@ ControlAction TerminalKey(std::string_view bytes, size_t& used) {
   if (first == 0x7F || first == 0x08) return ActionOfKey(0, NamedKey::kBackspace);
   if (first != 0x1B) return ActionOfKey(first);
   if (bytes.size() == 1) return ActionOfKey(0, NamedKey::kEscape);
+  // ESC and a character together: Alt with that key, no control.
+  if (bytes[1] != '[' && bytes[1] != 'O') {
+    used = 2;
+    return ControlAction::kNone;
+  }
   // CSI (ESC [) or SS3 (ESC O): parameters, then one final byte.
-  if (bytes[1] != '[' && bytes[1] != 'O') return ActionOfKey(0, NamedKey::kEscape);
   size_t i = 2;
   while (i < bytes.size() && (bytes[i] < 0x40 || bytes[i] > 0x7E)) ++i;
   if (i == bytes.size()) {

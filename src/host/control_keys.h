@@ -38,7 +38,8 @@ ControlAction ActionOfKey(char typed, NamedKey named = NamedKey::kNone);
 
 // One key from what a terminal sent: its action, and how many of `bytes` it
 // took (at least 1 when `bytes` is not empty). Arrows and Home come as
-// escape sequences; a lone ESC is the Esc key.
+// escape sequences; a lone ESC is the Esc key, ESC with a character Alt
+// with that key.
 ControlAction TerminalKey(std::string_view bytes, size_t& used);
 
 // Carries out a verb on the controls; false for an action left to the host

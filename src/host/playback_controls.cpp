@@ -1,7 +1,10 @@
 #include "host/playback_controls.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
+
+#include "player/flic_records.h"
 
 namespace palomire {
 
@@ -10,6 +13,15 @@ namespace {
 constexpr uint64_t kTicksPerSecond = 1000;
 
 }  // namespace
+
+uint32_t FrameCountOf(const std::string& path) {
+  FLIHeadRecord head;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return 0;
+  const size_t got = std::fread(head.bytes.data(), 1, head.bytes.size(), file);
+  std::fclose(file);
+  return got >= 8 ? head.frame_count() : 0;
+}
 
 const char* SpeedName(int speed_step) {
   static constexpr const char* kNames[] = {"x1/4", "x1/2", "x1", "x2", "x4"};
@@ -112,7 +124,7 @@ PlaybackState PlaybackControls::State() const {
   state.chunk_type = shown_.type;
   state.ticks = shown_.ticks;
   state.paused = paused_;
-  state.busy = replay_ || target_.kind != Target::kNone;
+  state.busy = Busy();
   state.speed_step = speed_step_;
   return state;
 }
@@ -128,7 +140,13 @@ PlaybackNext PlaybackControls::AtStop(const PlaybackStop& stop) {
   }
   if (replay_) return PlaybackNext::kReplay;
   if (target_.kind != Target::kNone) {
-    const bool reached = Reached(stop) || (target_.kind == Target::kTicks && clock_still);
+    // A whole pass without a presentation: a file that presents nothing,
+    // where a chunk or a time has nowhere to be.
+    const bool nothing_presented = target_.kind != Target::kFrameEnd && stop.frame_end &&
+                                   !run_presented_ &&
+                                   stop.frames_done >= target_from_ + frame_count_;
+    const bool reached =
+        Reached(stop) || nothing_presented || (target_.kind == Target::kTicks && clock_still);
     if (!reached) return PlaybackNext::kRunAhead;
     target_ = Target{};
   }
@@ -151,11 +169,14 @@ void PlaybackControls::ReplayStarted() {
 }
 
 void PlaybackControls::SetTarget(Target target) {
+  if (frame_count_ == 0) return;  // no stop to go to: the program would run ahead for ever
   ++changes_;
   target_ = target;
+  target_from_ = replay_ ? 0 : run_.frames_done;
   if (replay_) return;  // the fresh run starts from the beginning: anything lies ahead
   if (Behind(target)) {
     replay_ = true;
+    target_from_ = 0;
     return;
   }
   if ((run_.presentation > 0 || run_.frame_end) && Reached(run_)) {

@@ -44,6 +44,8 @@ class PlaybackControls {
   PlaybackControls(std::string file, uint32_t frame_count);
 
   // The verbs. A step pauses; a seek keeps playing or paused as it was.
+  // With no frames to go to (frame count 0) steps, seeks and restarts do
+  // nothing.
   void TogglePause();
   void Pause();
   void Resume();
@@ -77,6 +79,8 @@ class PlaybackControls {
   void ReplayStarted();
   // Whether the current run is still on its way to a target.
   bool RunningAhead() const { return target_.kind != Target::kNone; }
+  // A step or a seek is under way (a replay pending, or a target ahead).
+  bool Busy() const { return replay_ || RunningAhead(); }
 
  private:
   struct Target {
@@ -100,9 +104,14 @@ class PlaybackControls {
   bool run_presented_ = false;
   uint64_t run_previous_ticks_ = 0;  // of the presentation before `run_`'s last one
   Target target_;
+  uint64_t target_from_ = 0;  // frames the run had played when the target was set
   bool replay_ = false;
   uint64_t changes_ = 0;
 };
+
+// The frame count in the header of the FLIC file `path`; 0 when it cannot
+// be read (the program then says what is wrong with the file).
+uint32_t FrameCountOf(const std::string& path);
 
 // "x1/4", "x1/2", "x1", "x2" or "x4".
 const char* SpeedName(int speed_step);

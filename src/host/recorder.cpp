@@ -57,7 +57,8 @@ Recorder::Recorder(RecorderOptions options)
       image_(std::make_unique<ScanoutImage>()) {
   machine_->SetObserver(this);
   if (options_.start_at > 1 && !options_.args.empty()) {
-    controls_ = std::make_unique<PlaybackControls>(options_.args[0], 0);
+    controls_ =
+        std::make_unique<PlaybackControls>(options_.args[0], FrameCountOf(options_.args[0]));
     controls_->SeekToFrame(options_.start_at - 1);
     quiet_ = true;
   }
@@ -74,7 +75,7 @@ int Recorder::Run() {
     std::unique_ptr<RealtimeTimer> timer;
     if (options_.realtime) timer = std::make_unique<RealtimeTimer>(*machine_);
     status = RunProgram(*machine_, options_.args, this);
-  }  // the timer thread is joined here, before the trace ends
+  }  // the machine has no tick source from here on, before the trace ends
   return Finish(status);
 }
 

@@ -78,7 +78,7 @@ class Recorder : public MachineObserver, public PlayerEvents {
   bool trace_failed_ = false;  // under `mutex_`
   int trace_errno_ = 0;
   // Irq0Count when the player started its timer: ticks count from here. One
-  // value, so the timer thread sees the start whole or not at all.
+  // value, so a thread that raises IRQ 0 sees the start whole or not at all.
   static constexpr uint64_t kTimerNotStarted = UINT64_MAX;
   std::atomic<uint64_t> ticks_base_{kTimerNotStarted};
   bool key_pressed_ = false;

@@ -30,6 +30,8 @@ class ScreenHost {
   virtual PlaybackState State() { return {}; }
   // Nothing will change on the screen until the user does something.
   virtual bool Held() { return false; }
+  // A step or a seek is under way: it ends in a hold within milliseconds.
+  virtual bool Busy() { return false; }
 };
 
 // Where the picture is shown while the program is in a graphics mode: a

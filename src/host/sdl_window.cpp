@@ -17,6 +17,7 @@ namespace {
 
 constexpr int kFallbackRefreshHz = 60;  // when the display does not say (Xvfb)
 constexpr auto kBarShownFor = std::chrono::seconds(2);
+constexpr auto kBusyLook = std::chrono::milliseconds(1);
 
 bool IsModifierOnly(SDL_Keycode key) {
   switch (key) {
@@ -173,6 +174,9 @@ void WindowScreen::Step() {
               : held  ? steady_clock::time_point::max()
                       : std::max(next_refresh_, NextLook(*machine_, now + refresh_period_));
   if (bar && !info_ && bar_until_ > now) look = std::min(look, std::max(bar_until_, next_refresh_));
+  // A step or a seek under way ends in a hold within milliseconds: look
+  // often, so that its picture is painted as soon as it stands.
+  if (!held && host_.Busy()) look = std::min(look, now + kBusyLook);
   SDL_Event event;
   if (events_.Next(&event, PollTimeoutMs(look))) {
     HandleEvent(event);

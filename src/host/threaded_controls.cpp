@@ -1,9 +1,6 @@
 #include "host/threaded_controls.h"
 
-#include <cstdio>
-
 #include "machine/realtime_timer.h"
-#include "player/flic_records.h"
 
 namespace palomire {
 
@@ -56,7 +53,12 @@ PlaybackState ThreadedControls::State() {
 
 bool ThreadedControls::Held() {
   std::lock_guard lock(mutex_);
-  return controls_.Paused() && !controls_.State().busy;
+  return controls_.Paused() && !controls_.Busy();
+}
+
+bool ThreadedControls::Busy() {
+  std::lock_guard lock(mutex_);
+  return controls_.Busy();
 }
 
 void ThreadedControls::Change(const std::function<void(PlaybackControls&)>& verb) {
@@ -77,15 +79,6 @@ void ThreadedControls::Wait(Nanoseconds deadline, Machine& machine, uint32_t wak
 
 void ThreadedControls::Stopped(const PlaybackStop& /*stop*/, PlaybackNext next) {
   if (next == PlaybackNext::kHold && on_held) on_held();
-}
-
-uint32_t FrameCountOf(const std::string& path) {
-  FLIHeadRecord head;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return 0;
-  const size_t got = std::fread(head.bytes.data(), 1, head.bytes.size(), file);
-  std::fclose(file);
-  return got >= 8 ? head.frame_count() : 0;
 }
 
 }  // namespace palomire

@@ -41,6 +41,7 @@ class ThreadedControls : public ControlHost, public ScreenHost {
   void SeekInPass(uint32_t frame) override;
   PlaybackState State() override;
   bool Held() override;
+  bool Busy() override;
 
   // ControlHost, on the program's thread.
   void Lock() override { mutex_.lock(); }
@@ -59,9 +60,5 @@ class ThreadedControls : public ControlHost, public ScreenHost {
   bool keyboard_controls_;
   std::shared_ptr<Machine> shown_;  // host thread: the machine Shown() returned last
 };
-
-// The frame count in the header of the FLIC file `path`; 0 when it cannot
-// be read (the program then says what is wrong with the file).
-uint32_t FrameCountOf(const std::string& path);
 
 }  // namespace palomire

@@ -27,6 +27,9 @@ void Bios::LoadDacBlock(int first, int count, const uint8_t* rgb) {
 
 bool Bios::KeyWaiting() {
   machine_.CheckBreak();
+  // Interrupts are enabled here: ticks that came due meanwhile are taken,
+  // so the clock counts on at speed 0 too, where the program never halts.
+  machine_.TakePendingInterrupts();
   machine_.Observer().KeyboardPolled();
   machine_.CheckBreak();
   return machine_.keyboard.KeyWaiting();

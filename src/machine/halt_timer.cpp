@@ -42,7 +42,10 @@ void HaltTimer::AwaitTicks(uint64_t wanted, uint32_t wakeups_seen) {
       std::lock_guard lock(mutex_);
       due = TakeDue(clock_.Now());
     }
-    if (due > 0) raised += Raise(due);
+    // Edges due past the wait's end are raised at the next halt: they count
+    // towards the next wait, so presentations stay on the schedule's grid
+    // however late the host wakes.
+    if (due > 0) raised += Raise(std::min(due, wanted - raised));
     if (raised >= wanted || machine_.BreakRequested() || machine_.Wakeups() != wakeups_seen) {
       return;
     }

@@ -54,16 +54,18 @@ class Machine {
   // delivers them at once; real time sleeps until they are due). Throws
   // BreakRequest when the host asked the program to stop.
   void Halt(uint64_t ticks_wanted = 1);
-  // The program is about to touch what its timer handler counts: interrupts
-  // due on the host's clock are taken first, as a processor takes pending
-  // ones between instructions. Nothing to do on virtual time.
+  // Interrupts that came due on the host's clock while the program ran are
+  // taken now, as a processor takes pending ones between instructions (the
+  // BIOS keyboard test does this). Nothing to do on virtual time.
   void TakePendingInterrupts();
 
   // Real time's tick source (HaltTimer); nullptr: a halt on real time sleeps
   // until another thread raises IRQ 0 or wakes the machine.
   void SetTickSource(TickSource* source) { source_ = source; }
   // Program thread only, e.g. in a host's callback at a presentation. Real
-  // time starts its schedule from this moment.
+  // time starts its schedule from this moment; it needs a tick source
+  // (RealtimeTimer), which may be installed while the machine is virtual.
+  // A source's pause holds real time only: virtual time jumps regardless.
   void SetTimeMode(TimeMode time);
   // Any thread: on real time, when the halted program wakes next on the
   // tick source's clock (for a host's own sleep: a presentation may follow);

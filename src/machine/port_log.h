@@ -9,7 +9,7 @@
 namespace palomire {
 
 // Byte writes to I/O ports, in order, for tests. Off unless enabled: the
-// timer thread writes port 20h a thousand times a second.
+// timer's ends of interrupt write port 20h a thousand times a second.
 struct PortWrite {
   uint16_t port;
   uint8_t value;

@@ -15,12 +15,13 @@ class TickSource {
  public:
   virtual ~TickSource() = default;
   // A halt found no interrupt or wake-up pending. The program will halt
-  // again until `wanted` more edges have come: raise those due, sleep until
-  // the rest are, and return once `wanted` were raised, or early when the
-  // machine's wake-up count is no longer `wakeups_seen` or a break is asked.
+  // again until `wanted` more edges have come: raise those due (no more than
+  // `wanted`: the rest count towards the next wait), sleep until the rest
+  // are, and return once `wanted` were raised, or early when the machine's
+  // wake-up count is no longer `wakeups_seen` or a break is asked.
   virtual void AwaitTicks(uint64_t wanted, uint32_t wakeups_seen) = 0;
-  // The program is about to touch what the handler counts: raise the edges
-  // due by now (the processor takes pending interrupts), without sleeping.
+  // Raise the edges due by now (the processor takes pending interrupts),
+  // without sleeping.
   virtual void RaiseDue() = 0;
   // The machine enters real time now: the schedule starts from this moment.
   virtual void StartFromNow() = 0;

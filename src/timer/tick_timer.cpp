@@ -90,8 +90,6 @@ FarProc TimerHandlerFor(TimerState& timer) {
 }
 
 void ResetTicks(TimerState& timer) {
-  // Interrupts are enabled: a tick already due counts before the reset.
-  timer.machine->TakePendingInterrupts();
   StoreLowHalf(timer.TickCount, 0);
   StoreHighHalf(timer.TickCount, 0);
 }

@@ -13,6 +13,7 @@
 #include "host/controlled_run.h"
 #include "host/playback_controls.h"
 #include "player/flic_records.h"
+#include "player/player_fixtures.h"
 #include "support/record_harness.h"
 
 namespace palomire::testing {
@@ -231,6 +232,51 @@ TEST_P(ControlsTable, SpeedScalesHostTimeAndLeavesTheTicks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Heights, ControlsTable, ::testing::Values(200, 400));
+
+// A file whose frames hold no chunks presents nothing: a chunk step or a
+// seek by time stops once a whole pass went by, instead of running ahead
+// for ever; with no frames at all there is nowhere to go, and the verbs do
+// nothing while the clock stays paused.
+TEST(ControlsWithoutPresentations, StepsEndAtThePassAndNoFramesMeansNoTarget) {
+  TempFile empty_frames(BlackFrames(3, 0, 10).Build(), "empty.flc");
+  PlaybackControls controls(empty_frames.path(), 3);
+  ScriptHost host;
+  ControlledRun run(controls, host);
+  std::vector<PlaybackStop> holds;
+  host.on_runaway = [&] { run.Quit(1); };
+  host.on_hold = [&] {
+    holds.push_back(controls.Shown());
+    if (holds.size() == 1) controls.StepChunks(1);
+    if (holds.size() == 2) controls.SeekSeconds(5);
+    if (holds.size() == 3) run.Quit(0);
+  };
+  controls.StepFrames(1);
+  EXPECT_EQ(run.Run({empty_frames.path()}), 0);
+  ASSERT_EQ(holds.size(), 3u);
+  EXPECT_EQ(holds[0].frames_done, 1u);
+  EXPECT_EQ(holds[1].frames_done, 1u + 3);  // a whole pass further
+  EXPECT_EQ(holds[2].frames_done, 4u + 3);
+  for (const PlaybackStop& stop : holds) EXPECT_EQ(stop.presentation, 0u);
+
+  TempFile no_frames(BlackFrames(0, 0, 10).Build(), "none.flc");
+  PlaybackControls none(no_frames.path(), FrameCountOf(no_frames.path()));
+  EXPECT_EQ(none.FrameCount(), 0u);
+  ScriptHost paused;
+  ControlledRun idle(none, paused);
+  int turns = 0;
+  paused.on_runaway = [&] { idle.Quit(1); };
+  paused.on_hold = [&] {
+    ++turns;
+    EXPECT_FALSE(none.State().busy);
+    none.StepFrames(1);
+    none.SeekSeconds(5);
+    none.Restart();
+    if (turns == 2) idle.Quit(0);
+  };
+  none.Pause();
+  EXPECT_EQ(idle.Run({no_frames.path()}), 0);
+  EXPECT_EQ(turns, 2);
+}
 
 }  // namespace
 }  // namespace palomire::testing

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
+#include <thread>
 #include <vector>
 
 #include "encode/chunk_encoders.h"
 #include "encode/flic_builder.h"
+#include "support/child_process.h"
 
 namespace palomire::testing {
 
@@ -43,6 +47,20 @@ inline int FrameOfColour(uint32_t rgb) {
 // The frame after `frame`, the passes going round.
 inline int NextFrame(int frame) {
   return frame % kColourFrames + 1;
+}
+
+// Waits until the frame `shown` reads has stood still for a while, no frame
+// at 5 ms a chunk lasting that long while playing; that frame, or 0 when it
+// never stood still.
+inline int StillFrame(const std::function<int()>& shown) {
+  int frame = 0;
+  const bool still = WaitUntil([&] {
+    const int before = shown();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    frame = shown();
+    return frame != 0 && frame == before;
+  });
+  return still ? frame : 0;
 }
 
 }  // namespace palomire::testing

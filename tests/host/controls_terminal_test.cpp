@@ -53,14 +53,7 @@ class ControlsTerminal : public ::testing::Test {
   }
 
   int Still() {
-    int frame = 0;
-    const bool still = WaitUntil([&] {
-      const int before = FrameShown();
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      frame = FrameShown();
-      return frame != 0 && frame == before;
-    });
-    return still ? frame : 0;
+    return StillFrame([&] { return FrameShown(); });
   }
 
   bool Shows(int frame) {

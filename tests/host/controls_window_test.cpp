@@ -45,17 +45,8 @@ class ControlsWindow : public ::testing::Test {
   }
   int FrameShown() { return FrameOfColour(At(kMiddleX, kMiddleY)); }
 
-  // Waits until the picture has stood still for a while: no frame at 5 ms a
-  // chunk lasts that long while playing.
   int Still() {
-    int frame = 0;
-    const bool still = WaitUntil([&] {
-      const int before = FrameShown();
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      frame = FrameShown();
-      return frame != 0 && frame == before;
-    });
-    return still ? frame : 0;
+    return StillFrame([&] { return FrameShown(); });
   }
 
   // Over a second of a paused player: the picture stays and the process
@@ -98,6 +89,12 @@ TEST_F(ControlsWindow, KeysPauseAndStepAndQuitEndsWithStatus0) {
   EXPECT_TRUE(Shows(NextFrame(stepped))) << "'.' did not show the next frame";
   ASSERT_TRUE(display_.TypeKey(window_, "comma"));
   EXPECT_TRUE(Shows(stepped)) << "',' did not show the frame before";
+  // Home starts again at the first presentation, frame 1's palette over the
+  // black screen; Shift with '.' shows its next chunk, the red picture.
+  ASSERT_TRUE(display_.TypeKey(window_, "Home"));
+  EXPECT_TRUE(WaitUntil([&] { return At(kMiddleX, kMiddleY) == 0x000000; })) << "no restart";
+  ASSERT_TRUE(display_.TypeKey(window_, "shift+period"));
+  EXPECT_TRUE(Shows(1)) << "Shift+. did not show the next chunk";
   EXPECT_EQ(player_->Wait(std::chrono::milliseconds(200)), std::nullopt);
 
   ASSERT_TRUE(display_.TypeKey(window_, "q"));

@@ -2,12 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <optional>
 #include <vector>
 
 #include "machine/machine.h"
 #include "machine/program_end.h"
+#include "support/fake_clock.h"
+#include "support/horizon_watch.h"
 
 namespace palomire {
 namespace {
@@ -22,28 +23,7 @@ Ns Edge(Ns start, uint64_t k, uint64_t speed = 1024) {
   return start + Ns(int64_t(k * 1193 * 1'000'000'000ull * 1024 / (1193181ull * speed)));
 }
 
-// A clock that moves only when the timer sleeps (to the time asked) or the
-// test moves it; `on_sleep` lets a test act while the host "sleeps", and a
-// wake-up of the machine meanwhile ends the sleep with no time passing.
-class FakeClock : public HaltTimer::Clock {
- public:
-  explicit FakeClock(Machine& machine) : machine_(machine) {}
-  Ns Now() override { return now; }
-  void SleepUntil(Ns when, uint32_t wakeups_seen) override {
-    sleeps.push_back(when);
-    if (on_sleep) on_sleep();
-    if (machine_.Wakeups() != wakeups_seen) return;
-    ASSERT_NE(when, HaltTimer::kNever) << "a sleep without end that nothing wakes";
-    if (when > now) now = when;
-  }
-
-  Ns now{1'000'000'000};
-  std::vector<Ns> sleeps;
-  std::function<void()> on_sleep;
-
- private:
-  Machine& machine_;
-};
+using testing::FakeClock;
 
 void ProgramPlayerRate(Machine& machine) {
   machine.Out8(Pit::kControlPort, 0x34);
@@ -87,18 +67,35 @@ TEST(HaltTimer, AWaitForManyTicksIsOneSleepUntilItsLastEdge) {
   EXPECT_EQ(f.timer->HaltedUntil(), Ns::min());  // running again
 }
 
-TEST(HaltTimer, EdgesMissedWhileTheProgramRanComeTogetherAtItsNextHalt) {
+TEST(HaltTimer, EdgesMissedWhileTheProgramRanComeOnePerHaltWithoutSleeping) {
   Fixture f;
   f.clock.now = Edge(f.clock.now, 10) + Ns(300'000);  // 10 ms of decoding
-  f.machine.Halt();
-  EXPECT_EQ(f.machine.Irq0Count(), 10u);
+  for (uint64_t k = 1; k <= 10; ++k) {
+    f.machine.Halt();
+    ASSERT_EQ(f.machine.Irq0Count(), k);
+  }
   EXPECT_TRUE(f.clock.sleeps.empty());
   f.machine.Halt();  // the 11th is not due yet
   EXPECT_EQ(f.machine.Irq0Count(), 11u);
   EXPECT_EQ(f.clock.sleeps.size(), 1u);
 }
 
-TEST(HaltTimer, TicksDueWhenTheProgramResetsItsCountAreRaisedFirst) {
+// A host that wakes late (a page woken at its display refresh) raises what
+// the wait needs; the edges past its end count towards the next wait, so a
+// presentation every 70 ticks stays on ticks 70, 140, ...
+TEST(HaltTimer, EdgesPastTheEndOfAWaitCountTowardsTheNext) {
+  Fixture f;
+  const Ns start = f.clock.now;
+  f.clock.on_sleep = [&] { f.clock.now += milliseconds(13); };  // every wake 13 ms late
+  f.machine.Halt(70);
+  EXPECT_EQ(f.machine.Irq0Count(), 70u);
+  f.machine.Halt(70);
+  EXPECT_EQ(f.machine.Irq0Count(), 140u);
+  EXPECT_EQ(f.clock.sleeps.size(), 2u);
+  EXPECT_EQ(f.clock.sleeps[1], Edge(start, 140));
+}
+
+TEST(HaltTimer, EdgesThatCameDueWhileTheProgramRanAreTakenWithoutSleeping) {
   Fixture f;
   f.clock.now = Edge(f.clock.now, 3);
   f.machine.TakePendingInterrupts();
@@ -247,18 +244,9 @@ TEST(HaltTimer, SwitchingToRealTimeStartsTheScheduleThere) {
   EXPECT_EQ(f.clock.sleeps.size(), 1u);
 }
 
-// An observer that wants to see the interrupt at a given count.
-class HorizonWatch : public MachineObserver {
- public:
-  uint64_t Irq0Horizon() const override { return horizon; }
-  void Irq0Raised(uint64_t count) override { counts.push_back(count); }
-  uint64_t horizon = UINT64_MAX;
-  std::vector<uint64_t> counts;
-};
-
 TEST(HaltTimer, ASleepEndsAtTheEdgeAnObserverWantsToSee) {
   Fixture f;
-  HorizonWatch watch;
+  testing::HorizonWatch watch;
   watch.horizon = 40;
   f.machine.SetObserver(&watch);
   const Ns start = f.clock.now;

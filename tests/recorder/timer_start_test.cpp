@@ -1,5 +1,5 @@
-// The recorder's clock starts when the player programs the PIT, while the
-// timer thread (--realtime) may already be asking it for ticks.
+// The recorder's clock starts when the player programs the PIT, while a
+// thread raising IRQ 0 may already be asking it for ticks.
 #include <gtest/gtest.h>
 
 #include <atomic>

@@ -111,6 +111,7 @@ TEST(RealtimeTimer, AKeyPressedInALongWaitWakesTheHaltedProgramAtOnce) {
   RealtimeRig rig;
   Watchdog watchdog(rig.machine);
   std::atomic<int> halts{0};
+  std::chrono::steady_clock::time_point taken;
   rig.RunProgram([&] {
     // A program that tests the keyboard between its halts, as a DOS loop on hlt does.
     ResetTicks(rig.timer);
@@ -118,15 +119,15 @@ TEST(RealtimeTimer, AKeyPressedInALongWaitWakesTheHaltedProgramAtOnce) {
       rig.machine.Halt(2000);
       halts.fetch_add(1);
     }
+    taken = std::chrono::steady_clock::now();
   });
   rig.UntilHalted();
   const auto pressed = std::chrono::steady_clock::now();
   rig.machine.keyboard.Push(Keystroke{0x39, ' '});
-  rig.done.wait(false);
-  const auto taken = std::chrono::steady_clock::now() - pressed;
   rig.program.join();
   EXPECT_FALSE(rig.broken.load()) << "the watchdog had to end the wait";
-  EXPECT_LT(taken, std::chrono::milliseconds(20)) << "a wait of 2 s ends at once on a key";
+  EXPECT_LT(taken - pressed, std::chrono::milliseconds(20))
+      << "a wait of 2 s ends at once on a key";
   EXPECT_EQ(halts.load(), 1);
   EXPECT_LT(rig.timer.TickCount.load(), 2000);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "machine/machine.h"
+#include "support/horizon_watch.h"
 #include "timer/tick_timer.h"
 
 namespace palomire {
@@ -94,30 +95,21 @@ TEST(TickBatch, AWaitOfTwoToThe31TicksIsOneRunWithTheBiosAtItsRate) {
   EXPECT_EQ(rig.machine.pic.EoiCount(), n);
 }
 
-// Stops runs at a count, as the recorder does for a key or a limit.
-class Horizon : public MachineObserver {
- public:
-  uint64_t Irq0Horizon() const override { return at; }
-  void Irq0Raised(uint64_t count) override { seen.push_back(count); }
-  uint64_t at = UINT64_MAX;
-  std::vector<uint64_t> seen;
-};
-
 TEST(TickBatch, ARunStopsAtTheObserversHorizonAndGoesOnFromThere) {
   Rig rig(true);
-  Horizon horizon;
-  horizon.at = 1234;
+  testing::HorizonWatch horizon;
+  horizon.horizon = 1234;
   rig.machine.SetObserver(&horizon);
   ResetTicks(rig.timer);
   rig.machine.Halt(5000);
   EXPECT_EQ(rig.machine.Irq0Count(), 1234u);
   EXPECT_EQ(rig.timer.TickCount.load(), 1234);
-  horizon.at = 0;  // at or below the count: one at a time
+  horizon.horizon = 0;  // at or below the count: one at a time
   rig.machine.Halt(5000 - 1234);
   EXPECT_EQ(rig.machine.Irq0Count(), 1235u);
-  horizon.at = UINT64_MAX;
+  horizon.horizon = UINT64_MAX;
   WaitTicks(rig.timer, 5000);
-  EXPECT_EQ(horizon.seen, (std::vector<uint64_t>{1234, 1235, 5000}));
+  EXPECT_EQ(horizon.counts, (std::vector<uint64_t>{1234, 1235, 5000}));
 }
 
 TEST(TickBatch, AHandlerWithoutABatchFormTakesTheTicksOneByOne) {

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "machine/bios.h"
-#include "machine/tick_schedule.h"
 #include "machine/vga_rgba.h"
 
 namespace palomire {
@@ -35,9 +34,10 @@ EM_JS(void, NotifyStop, (int frame_end, int pass, int frame, int chunk, int type
 });
 
 // Gives the page's thread back to the browser until the page wakes the
-// program again (`until`: YieldUntil).
-EM_ASYNC_JS(void, YieldToBrowser, (int until), {
-  await Module["yieldToBrowser"](until);
+// program again (`until`: YieldUntil; at the next refresh, the first one at
+// least `delay_ms` from now).
+EM_ASYNC_JS(void, YieldToBrowser, (int until, double delay_ms), {
+  await Module["yieldToBrowser"](until, delay_ms);
 });
 // clang-format on
 
@@ -52,7 +52,6 @@ int WebHost::Run(const std::vector<std::string>& args, uint32_t frame_count) {
   shown_->width = shown_->height = 0;
   lines_.clear();
   running_ = true;
-  clock_cap_ = kForever;
   last_yield_ = PageNow();
   const int status = run_->Run(args);
   running_ = false;
@@ -141,36 +140,30 @@ ControlHost::Nanoseconds WebHost::PageNow() {
 }
 
 ControlHost::Nanoseconds WebHost::Now() {
-  return std::min(PageNow(), clock_cap_);
+  return PageNow();
 }
 
-void WebHost::Yield(int until) {
-  YieldToBrowser(until);
+void WebHost::Yield(int until, Nanoseconds deadline) {
+  const Nanoseconds now = PageNow();
+  const double delay_ms = deadline > now ? double((deadline - now).count()) / 1e6 : 0.0;
+  YieldToBrowser(until, delay_ms);
   last_yield_ = PageNow();
 }
 
 // The page shows the picture only at its display refreshes, so a program
-// that waits for a tick sleeps until the next one, whenever the tick is due:
-// woken there, it catches up every tick due by then before the page paints.
+// that waits for ticks sleeps until the first refresh at or after the one
+// its wait ends on: woken there, it takes the ticks due by then before the
+// page paints. A key or a quit wakes it at once.
 // Held, or halted while paused, it sleeps until the page changes something
 // (the page wakes it for every change; the machine's wake-ups need no look).
 //
-// The page wakes it up to a display refresh after its deadline, but the turn
-// that follows runs as if it had woken on time: until it waits again, the
-// clock it sees stands at the deadline. Ticks that came due in between are
-// then raised in its next wait, so none is lost to a reset of its count and
-// its ticks are the recorder's, while their pace stays the page's clock's.
-// After a stall (a hidden tab, a busy page) it sees the clock as it is, and
-// the timer starts again from now instead of racing through what it missed.
 void WebHost::Wait(Nanoseconds deadline, Machine& /*machine*/, uint32_t /*wakeups_seen*/) {
-  clock_cap_ = kForever;
-  Yield(deadline == kForever ? kWoken : kNextRefresh);
-  if (PageNow() - deadline <= TickSchedule::kStallLimit) clock_cap_ = deadline;
+  Yield(deadline == kForever ? kWoken : kNextRefresh, deadline);
 }
 
 void WebHost::EndLongTurn() {
   if (PageNow() - last_yield_ < kLongestTurn) return;
-  Yield(controls_->Next() == PlaybackNext::kRunAhead ? kSoon : kNextRefresh);
+  Yield(controls_->Next() == PlaybackNext::kRunAhead ? kSoon : kNextRefresh, PageNow());
 }
 
 // A frame of many chunks at speed 0 never polls the keyboard between them,

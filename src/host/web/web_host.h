@@ -70,7 +70,7 @@ class WebHost : public ControlHost, public MachineObserver {
   static Nanoseconds PageNow();
   // Gives the thread to the browser when the turn has lasted long enough.
   void EndLongTurn();
-  void Yield(int until);
+  void Yield(int until, Nanoseconds deadline);
   void FindChanges();
 
   std::unique_ptr<PlaybackControls> controls_;
@@ -78,9 +78,6 @@ class WebHost : public ControlHost, public MachineObserver {
   bool running_ = false;
   int speed_step_ = 0;
   Nanoseconds last_yield_{0};
-  // The page's clock as the program sees it goes no further than the end of
-  // the sleep it woke from, until it waits again (see Wait).
-  Nanoseconds clock_cap_ = kForever;
   const Machine* pictured_ = nullptr;  // the machine whose picture was last taken
   uint64_t changes_seen_ = 0;
   std::unique_ptr<ScanoutImage> scanout_ = std::make_unique<ScanoutImage>();

@@ -178,12 +178,13 @@
             paused: n[9] === 1, busy: n[10] === 1, speedStep: n[11]};
   }
 
-  // The program's next turn starts at the page's next display refresh (while
-  // the tab is shown): it catches up with the clock, and when it gives the
-  // thread back, what it changed is painted, in time for that refresh. Held,
-  // it waits until the page changes something; running ahead to a step's or
-  // a seek's target, it goes on as soon as the page has answered.
-  function yieldToBrowser(until) {
+  // The program's next turn starts at the first display refresh at least
+  // `delayMs` from now (while the tab is shown): it catches up with the
+  // clock, and when it gives the thread back, what it changed is painted, in
+  // time for that refresh. Held, it waits until the page changes something;
+  // running ahead to a step's or a seek's target, it goes on as soon as the
+  // page has answered. A key or a quit wakes it at once.
+  function yieldToBrowser(until, delayMs) {
     if (until === kWoken) {
       paint(true);
       showControls();
@@ -204,6 +205,8 @@
         setTimeout(() => fire(false), 0);
       } else if (document.hidden) {
         document.addEventListener('visibilitychange', () => fire(false), {once: true});
+      } else if (delayMs >= 1) {
+        setTimeout(() => requestAnimationFrame(() => fire(true)), delayMs);
       } else {
         requestAnimationFrame(() => fire(true));
       }
@@ -693,7 +696,11 @@
     const code = event.key.length === 1 ? event.key.charCodeAt(0) : 0;
     const ascii = code > 0 && code < 128 ? code : (kControlCharacters[event.key] || 0);
     player._palomire_key(0, ascii);
-    if (paused()) resume();  // the program sees the key, and ends at the end of the frame
+    if (paused()) {
+      resume();  // the program sees the key, and ends at the end of the frame
+    } else {
+      wake();
+    }
   });
 
   const on = (id, handler) => $(id).addEventListener('click', handler);
