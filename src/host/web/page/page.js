@@ -191,8 +191,15 @@
     } else if (atRefresh) {
       paint(false);
     }
-    atRefresh = false;
     const wait = ++waits;
+    if (!atRefresh && until === kNextRefresh) {
+      // A turn that did not start at a refresh (the first, or after a key):
+      // what it changed shows at the next one, not when the program wakes.
+      requestAnimationFrame(() => {
+        if (wait === waits) paint(false);
+      });
+    }
+    atRefresh = false;
     const fire = (refresh) => {
       if (wait !== waits) return;
       atRefresh = refresh;
