@@ -158,6 +158,28 @@ describe('the page', () => {
     });
   }
 
+  // A page busy for 150 ms, longer than a chunk's 70 ms and shorter than the
+  // stall that restarts the schedule: the program is woken late, catches up,
+  // and every presentation stays 70 ticks after the one before.
+  it('keeps every presentation on its tick when the page was busy for a while', async () => {
+    const page = await openPage();
+    await page.click('[data-sample="/samples/demo.fli"]');
+    await page.waitForFunction(() => window.palomire.presents.length >= 3);
+    const busyAt = await page.evaluate(() => {
+      const end = performance.now() + 150;
+      while (performance.now() < end) {
+        // the page's one thread is busy
+      }
+      return window.palomire.presents.length;
+    });
+    await page.waitForFunction((n) => window.palomire.presents.length >= n + 6, {}, busyAt);
+    const presents = await page.evaluate(() => window.palomire.presents);
+    for (let i = 1; i < presents.length; ++i) {
+      assert.equal(presents[i].t - presents[i - 1].t, 70, `presentation ${i}`);
+    }
+    await page.close();
+  });
+
   it('paints only when the picture or the palette changed', async () => {
     // Red on frame 1, then 60 frames that change nothing, 10 ms each.
     const frames = [[chunks.colour(0, [255, 0, 0])]];

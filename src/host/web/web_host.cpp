@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "machine/bios.h"
+#include "machine/tick_schedule.h"
 #include "machine/vga_rgba.h"
 
 namespace palomire {
@@ -52,6 +53,7 @@ int WebHost::Run(const std::vector<std::string>& args, uint32_t frame_count) {
   shown_->width = shown_->height = 0;
   lines_.clear();
   running_ = true;
+  clock_cap_ = kForever;
   last_yield_ = PageNow();
   const int status = run_->Run(args);
   running_ = false;
@@ -140,7 +142,7 @@ ControlHost::Nanoseconds WebHost::PageNow() {
 }
 
 ControlHost::Nanoseconds WebHost::Now() {
-  return PageNow();
+  return std::min(PageNow(), clock_cap_);
 }
 
 void WebHost::Yield(int until, Nanoseconds deadline) {
@@ -157,8 +159,17 @@ void WebHost::Yield(int until, Nanoseconds deadline) {
 // Held, or halted while paused, it sleeps until the page changes something
 // (the page wakes it for every change; the machine's wake-ups need no look).
 //
+//
+// Woken late (the page was busy, up to the schedule's stall limit), the turn
+// that follows runs as if it had woken on time: until the program waits
+// again, the clock it sees stands at the deadline. The ticks that came due
+// meanwhile are raised in its next wait, never at its keyboard test between
+// frames, so a late page never moves a presentation off its tick; after a
+// longer stall it sees the clock as it is, and the schedule starts again.
 void WebHost::Wait(Nanoseconds deadline, Machine& /*machine*/, uint32_t /*wakeups_seen*/) {
+  clock_cap_ = kForever;
   Yield(deadline == kForever ? kWoken : kNextRefresh, deadline);
+  if (PageNow() - deadline <= TickSchedule::kStallLimit) clock_cap_ = deadline;
 }
 
 void WebHost::EndLongTurn() {

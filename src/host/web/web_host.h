@@ -78,6 +78,8 @@ class WebHost : public ControlHost, public MachineObserver {
   bool running_ = false;
   int speed_step_ = 0;
   Nanoseconds last_yield_{0};
+  // How far the program sees the page's clock: see Wait.
+  Nanoseconds clock_cap_ = kForever;
   const Machine* pictured_ = nullptr;  // the machine whose picture was last taken
   uint64_t changes_seen_ = 0;
   std::unique_ptr<ScanoutImage> scanout_ = std::make_unique<ScanoutImage>();
