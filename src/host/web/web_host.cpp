@@ -155,10 +155,9 @@ void WebHost::Yield(int until, Nanoseconds deadline) {
 // The page shows the picture only at its display refreshes, so a program
 // that waits for ticks sleeps until the first refresh at or after the one
 // its wait ends on: woken there, it takes the ticks due by then before the
-// page paints. A key or a quit wakes it at once.
-// Held, or halted while paused, it sleeps until the page changes something
-// (the page wakes it for every change; the machine's wake-ups need no look).
-//
+// page paints. A key or a quit wakes it at once. Held, or halted while
+// paused, it sleeps until the page changes something (the page wakes it for
+// every change; the machine's wake-ups need no look).
 //
 // Woken late (the page was busy, up to the schedule's stall limit), the turn
 // that follows runs as if it had woken on time: until the program waits
@@ -172,8 +171,11 @@ void WebHost::Wait(Nanoseconds deadline, Machine& /*machine*/, uint32_t /*wakeup
   if (PageNow() - deadline <= TickSchedule::kStallLimit) clock_cap_ = deadline;
 }
 
+// A turn this long is the program's own running time: the clock it sees
+// goes on with the page's again.
 void WebHost::EndLongTurn() {
   if (PageNow() - last_yield_ < kLongestTurn) return;
+  clock_cap_ = kForever;
   Yield(controls_->Next() == PlaybackNext::kRunAhead ? kSoon : kNextRefresh, PageNow());
 }
 
