@@ -2,7 +2,8 @@
 //   - palomire-record at speed 0 compiled to WebAssembly, under Node.js,
 //     against the native palomire-record (frames per second, fastest run);
 //   - the page (from file://) opened to its first picture of a sample;
-//   - the page's memory: JS heap and WebAssembly memory;
+//   - the page's memory: JS heap and WebAssembly memory, also with the
+//     chunk panel open, and the time the panel takes to keep in step;
 //   - CPU of the page playing samples/demo.fli in a 960x720 canvas against
 //     the desktop window's (960x720 under Xvfb).
 //
@@ -147,7 +148,7 @@ async function thePage() {
   const page = await openSizedPage(browser, url);
   await sleep(1000);
   const idle = await cpuPercentOver(browser.process().pid, 5000);
-  console.log(`CPU, the page open on its text screen: ${idle.all.toFixed(1)}% of a core`);
+  console.log(`CPU, the page open on its landing: ${idle.all.toFixed(1)}% of a core`);
   await page.click('[data-sample="/samples/demo.fli"]');
   await sleep(3000);
   const box = await page.$eval('#picture', (c) => `${c.clientWidth}x${c.clientHeight}`);
@@ -172,6 +173,32 @@ async function thePage() {
   await sleep(500);
   const hidden = await cpuPercentOver(browser.process().pid, seconds * 1000);
   console.log(`CPU, the same tab hidden: ${hidden.all.toFixed(1)}% of a core`);
+  await page.evaluate(() => {
+    delete document.hidden;
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+
+  // The chunk panel open beside the picture, kept in step with playback.
+  await page.setViewport({width: 960 + 600, height: page.viewport().height});
+  await page.click('#chunks');
+  await sleep(3000);
+  const withPanel = await cpuPercentOver(browser.process().pid, seconds * 1000);
+  const before = await page.evaluate(() => ({ms: window.palomire.panelMs,
+                                             presents: window.palomire.presents.length}));
+  await sleep(seconds * 1000);
+  const upkeep = await page.evaluate((b) => ({ms: window.palomire.panelMs - b.ms,
+                                              presents: window.palomire.presents.length - b.presents,
+                                              paints: window.palomire.paints.length}), before);
+  const panelMetrics = await page.metrics();
+  const panelWasm = await page.evaluate(() => window.palomire.wasmMemoryBytes());
+  const panelBox = await page.$eval('#picture', (c) => `${c.clientWidth}x${c.clientHeight}`);
+  console.log(`CPU, demo.fli in a ${panelBox} canvas with the chunk panel open: ` +
+              `${withPanel.all.toFixed(1)}% of a core`);
+  console.log(`memory with the panel open: JS heap ${mb(panelMetrics.JSHeapUsedSize)} used of ` +
+              `${mb(panelMetrics.JSHeapTotalSize)}, WebAssembly ${mb(panelWasm)}: ` +
+              `${mb(panelMetrics.JSHeapTotalSize + panelWasm)} in all`);
+  console.log(`keeping the panel in step: ${(upkeep.ms / Math.max(upkeep.presents, 1)).toFixed(3)} ms ` +
+              `a presentation (${upkeep.ms.toFixed(1)} ms over ${upkeep.presents} presentations)`);
   await browser.close();
 }
 

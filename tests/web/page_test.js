@@ -1,6 +1,8 @@
 // The web page in headless Chromium: pictures read back from the canvas
-// against the native recorder's frames, pacing, keys, the text screen, and
-// the ways a file reaches the page (picker, drop, sample, ?file=URL).
+// against the native recorder's frames, pacing, keys, the end screen, the
+// controls and the chunk panel, the ways a file reaches the page (picker,
+// drop, sample, ?file=URL), what the page does with a hostile address, its
+// layout at a phone's and a laptop's size, and the installed app.
 //
 //   node page_test.js PAGE_DIR RECORDER OUT_DIR
 //
@@ -12,97 +14,27 @@ const assert = require('node:assert/strict');
 const {execFileSync} = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
-const {after, before, describe, it} = require('node:test');
-const {chunks, launchBrowser, makeFlic, serve} = require('./support.js');
-
-const [pageDir, recorder, outDir] = process.argv.slice(2).map((p) => path.resolve(p));
-const samplesDir = path.resolve(__dirname, '../../samples');
-const pageUrl = 'file://' + path.join(pageDir, 'index.html');
-fs.mkdirSync(outDir, {recursive: true});
-
-let browser;
-before(async () => {
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser.close();
-});
-
-// A new tab on `url`, its errors collected, ready when the player is.
-async function openPage(url = pageUrl) {
-  const page = await browser.newPage();
-  page.errors = [];
-  page.on('pageerror', (error) => page.errors.push(error.message));
-  await page.bringToFront();  // display refreshes come to the visible tab only
-  await page.goto(url);
-  await page.waitForFunction(() => window.palomire && window.palomire.runs.length >= 1);
-  return page;
-}
-
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-function writeTemp(name, bytes) {
-  const file = path.join(outDir, name);
-  fs.writeFileSync(file, bytes);
-  return file;
-}
-
-async function pickFile(page, file) {
-  const input = await page.$('#file-input');
-  await input.uploadFile(file);
-}
-
-async function waitForPaint(page, test) {
-  try {
-    await page.waitForFunction(`window.palomire.paints.some(${test})`, {timeout: 10000});
-  } catch (error) {
-    const seen = await page.evaluate(() => document.visibilityState + ' ' +
-                                     JSON.stringify(window.palomire).slice(0, 2000));
-    throw new Error(`${error.message}: no paint with ${test} in ${seen}`);
-  }
-}
-
-function waitForExit(page, runs) {
-  return page.waitForFunction((n) => window.palomire.runs.length >= n, {timeout: 10000}, runs);
-}
-
-async function screenshot(page, name) {
-  await page.screenshot({path: path.join(outDir, name + '.png')});
-}
-
-function recordFrames(file, name) {
-  const frames = path.join(outDir, 'frames-' + name);
-  fs.rmSync(frames, {recursive: true, force: true});
-  execFileSync(recorder, [file, '--passes', '1', '--frames', frames]);
-  return frames;
-}
-
-// The recorder's picture of frame 1 as 8-bit RGBA, through ImageMagick.
-function recorderFirstFrame(file) {
-  const frames = recordFrames(file, path.basename(file));
-  return execFileSync('convert', [path.join(frames, '00001.png'), '-depth', '8', 'rgba:-'],
-                      {maxBuffer: 4 << 20});
-}
-
-// A 320x400 FLC from frames 40 to 44 of tall.flc, where its colours stand
-// still. In tall.flc itself frame 2's palette is loaded right after frame 1 is
-// presented, so frame 1 is never on screen in its own colours, on any host.
-function stillTallFlc() {
-  const frames = recordFrames(path.join(samplesDir, 'tall.flc'), 'tall.flc');
-  const pngs = [40, 41, 42, 43, 44].map((n) => path.join(frames, String(n).padStart(5, '0') + '.png'));
-  const out = path.join(outDir, 'tall-still.flc');
-  execFileSync(path.join(path.dirname(recorder), 'palomire-make'), [out, ...pngs, '--speed', '300']);
-  return out;
-}
+const {describe, it} = require('node:test');
+const {chunks, makeFlic} = require('./support.js');
+const {
+  recorder, outDir, samplesDir, pageUrl, browser, openPage, sleep, writeTemp, pickFile,
+  waitForPaint, waitForExit, screenshot, recorderFirstFrame, canvasRgba, differingPixels, control,
+  press, noticeShows, stillTallFlc,
+} = require('./page_helpers.js');
+const controlsTests = require('./controls_tests.js');
+const servedTests = require('./served_tests.js');
 
 describe('the page', () => {
-  it('opens on the program\'s usage screen, as text', async () => {
+  it('opens on a landing of its own: no program runs and no usage screen shows', async () => {
     const page = await openPage();
-    const text = await page.$eval('#text-screen', (e) => e.textContent);
-    assert.match(text, /^MCGA \+ Tweaked mode 320x400x256 Flic player V0\.95 beta\n/);
-    assert.match(text, /\nUsage: PALOMIRE <filename> \[speed \(0-256\)\]\n$/);
+    assert.equal(await page.$eval('#landing', (e) => e.hidden), false);
+    const text = await page.evaluate(() => document.body.innerText);
+    assert.doesNotMatch(text, /Usage:/);
+    assert.match(text, /FLI and FLC files/);
+    assert.equal(await page.evaluate(() => window.palomire.runs.length), 0);
     assert.equal(await page.$eval('#picture', (e) => e.hidden), true);
-    await screenshot(page, 'usage');
+    assert.ok(await control(page, 'demo.fli'), 'no sample one click away');
+    await screenshot(page, 'landing');
     assert.deepEqual(page.errors, []);
     await page.close();
   });
@@ -116,7 +48,7 @@ describe('the page', () => {
     it(`shows the first frame of ${name} as the recorder does, pixel for pixel`, async () => {
       const flic = file();
       const expected = recorderFirstFrame(flic);
-      const page = await browser.newPage();
+      const page = await browser().newPage();
       await page.bringToFront();
       await page.evaluateOnNewDocument(() => {
         document.addEventListener('DOMContentLoaded', () => {
@@ -131,17 +63,12 @@ describe('the page', () => {
         });
       });
       await page.goto(pageUrl + (speed ? '?speed=' + speed : ''));
-      await page.waitForFunction(() => window.palomire && window.palomire.runs.length >= 1);
+      await page.waitForFunction(() => window.palomire && window.palomire.ready);
       await pickFile(page, flic);
       await page.waitForFunction(() => window.firstFrame, {timeout: 10000});
       const shown = await page.evaluate(() => window.firstFrame);
       assert.deepEqual([shown.width, shown.height], size);
-      const rgba = Buffer.from(shown.rgba);
-      assert.equal(rgba.length, expected.length);
-      let differing = 0;
-      for (let i = 0; i < rgba.length; i += 4) {
-        if (rgba.compare(expected, i, i + 4, i, i + 4) !== 0) ++differing;
-      }
+      const differing = differingPixels(Buffer.from(shown.rgba), expected);
       assert.equal(differing, 0, `${differing} pixels differ from the recorder's frame 1`);
       // 4:3 on the page, whatever the number of lines.
       const box = await page.$eval('#picture', (e) => [e.clientWidth, e.clientHeight]);
@@ -231,6 +158,28 @@ describe('the page', () => {
     });
   }
 
+  // A page busy for 150 ms, longer than a chunk's 70 ms and shorter than the
+  // stall that restarts the schedule: the program is woken late, catches up,
+  // and every presentation stays 70 ticks after the one before.
+  it('keeps every presentation on its tick when the page was busy for a while', async () => {
+    const page = await openPage();
+    await page.click('[data-sample="/samples/demo.fli"]');
+    await page.waitForFunction(() => window.palomire.presents.length >= 3);
+    const busyAt = await page.evaluate(() => {
+      const end = performance.now() + 150;
+      while (performance.now() < end) {
+        // the page's one thread is busy
+      }
+      return window.palomire.presents.length;
+    });
+    await page.waitForFunction((n) => window.palomire.presents.length >= n + 6, {}, busyAt);
+    const presents = await page.evaluate(() => window.palomire.presents);
+    for (let i = 1; i < presents.length; ++i) {
+      assert.equal(presents[i].t - presents[i - 1].t, 70, `presentation ${i}`);
+    }
+    await page.close();
+  });
+
   it('paints only when the picture or the palette changed', async () => {
     // Red on frame 1, then 60 frames that change nothing, 10 ms each.
     const frames = [[chunks.colour(0, [255, 0, 0])]];
@@ -247,27 +196,37 @@ describe('the page', () => {
     await page.close();
   });
 
-  it('ends playback on a key, not on a modifier alone, shows the text screen and plays again',
+  it('ends playback on a key, not on a modifier alone, keeps the picture dimmed and plays again',
      async () => {
        const page = await openPage();
        await page.click('[data-sample="/samples/tall.flc"]');
        await waitForPaint(page, (p) => p.frame >= 2);
+       assert.match(await page.title(), /^tall\.flc\b/);
        await screenshot(page, 'playing-tall.flc');
        await page.keyboard.press('Shift');
        await sleep(100);
        assert.equal(await page.evaluate(() => window.palomire.running), true);
        await page.keyboard.press('x');
-       await waitForExit(page, 2);
-       const run = await page.evaluate(() => window.palomire.runs[1]);
+       await waitForExit(page, 1);
+       const run = await page.evaluate(() => window.palomire.runs[0]);
        assert.deepEqual(run, {args: ['/samples/tall.flc'], status: 0, text: ''});
-       assert.equal(await page.$eval('#picture', (e) => e.hidden), true);
-       assert.equal(await page.$eval('#text-mode', (e) => e.hidden), false);
-       assert.equal(await page.$eval('#play-again', (e) => e.hidden), false);
+       // The last picture stays, dimmed, under the end screen.
+       assert.equal(await page.$eval('#picture', (e) => e.hidden), false);
+       assert.equal(await page.$eval('#picture', (e) => e.classList.contains('dimmed')), true);
+       const rgba = await canvasRgba(page);
+       let lit = 0;
+       for (let i = 0; i < rgba.length; i += 4) if (rgba[i] + rgba[i + 1] + rgba[i + 2] > 0) ++lit;
+       assert.ok(lit > rgba.length / 8, `only ${lit} pixels are not black`);
+       const end = await page.$eval('#ended', (e) => ({hidden: e.hidden, text: e.innerText}));
+       assert.equal(end.hidden, false);
+       assert.match(end.text, /tall\.flc\s+Stopped/);
+       assert.equal(await control(page, 'Choose another file'), null);
        await screenshot(page, 'after-key');
        const paintsBefore = await page.evaluate(() => window.palomire.paints.length);
-       await page.click('#play-again');
+       await press(page, 'Play again');
        await page.waitForFunction((n) => window.palomire.paints.length > n + 1, {}, paintsBefore);
        assert.equal(await page.evaluate(() => window.palomire.running), true);
+       assert.equal(await page.$eval('#ended', (e) => e.hidden), true);
        assert.deepEqual(page.errors, []);
        await page.close();
      });
@@ -280,30 +239,96 @@ describe('the page', () => {
       presents: window.palomire.presents.length, paints: window.palomire.paints.length}));
     assert.ok(presents > 4 * paints, `${presents} presentations, ${paints} paints`);
     await page.keyboard.press('Enter');
-    await waitForExit(page, 2);
-    assert.equal(await page.evaluate(() => window.palomire.runs[1].status), 0);
+    await waitForExit(page, 1);
+    assert.equal(await page.evaluate(() => window.palomire.runs[0].status), 0);
+    await page.close();
+  });
+
+  // One 00A1h frame of 65535 chunks that change nothing, at speed 0: a
+  // frame that takes the program a fifth of a second. The page still gets
+  // its display refreshes in the middle of it.
+  it('gives the page its display refreshes within a long frame at speed 0', async () => {
+    const chunkList = Array.from({length: 65535}, () => ({type: 99, data: Buffer.alloc(0)}));
+    const file = writeTemp('many-chunks.flc', makeFlic({speed: 0, frameType: 0x00A1,
+                                                        frames: [chunkList]}));
+    const page = await openPage();
+    await page.evaluate(() => {
+      window.midFrame = 0;
+      const look = () => {
+        const {chunk} = window.palomire.control.position();
+        if (chunk > 1 && chunk < 65535) ++window.midFrame;
+        requestAnimationFrame(look);
+      };
+      requestAnimationFrame(look);
+    });
+    await pickFile(page, file);
+    await page.waitForFunction(() => window.midFrame >= 3, {timeout: 20000});
+    await page.keyboard.press('Enter');
+    await waitForExit(page, 1);
+    assert.deepEqual(page.errors, []);
     await page.close();
   });
 
   const good = [[chunks.colour(0, [0, 0, 255])]];
-  for (const {name, flic, message} of [
-    {name: 'magic.fli', flic: {magic: 0x1234, frames: good}, message: 'FLIHead magic'},
-    {name: 'height.flc', flic: {height: 300, frames: good}, message: 'Unsupported resolution'},
-    {name: 'frame.flc', flic: {frameType: 0x1234, frames: good}, message: 'Framehead magic'},
+  for (const {name, flic, message, finding} of [
+    {name: 'magic.fli', flic: {magic: 0x1234, frames: good}, message: 'FLIHead magic',
+     finding: 'at 4: bad-magic: '},
+    {name: 'height.flc', flic: {height: 300, frames: good}, message: 'Unsupported resolution',
+     finding: 'at 8: unsupported-picture: '},
+    {name: 'frame.flc', flic: {frameType: 0x1234, frames: good}, message: 'Framehead magic',
+     finding: 'at 128, frame 1: bad-frame-type: '},
     {name: 'chunk.flc', flic: {frames: [[{type: 99, data: Buffer.alloc(4)}]]},
-     message: 'Wrong type'},
+     message: 'Wrong type', finding: 'at 144, frame 1, chunk 1: unknown-chunk-type: '},
   ]) {
     it(`shows the message of a broken file: ${message}`, async () => {
       const page = await openPage();
       await pickFile(page, writeTemp(name, makeFlic(flic)));
-      await waitForExit(page, 2);
+      await waitForExit(page, 1);
       const text = await page.$eval('#text-screen', (e) => e.textContent);
       assert.equal(text, message + '\n');
-      assert.equal(await page.$eval('#text-mode', (e) => e.hidden), false);
+      assert.equal(await page.$eval('#ended', (e) => e.hidden), false);
+      assert.match(await page.$eval('#ended-file', (e) => e.textContent), new RegExp(name));
+      assert.match(await page.title(), new RegExp('^' + name.replace('.', '\\.')));
+      // Playing the broken file again would only say the same: offer another.
+      const choose = await control(page, 'Choose another file');
+      assert.ok(choose, 'no "Choose another file"');
+      const [chooser] = await Promise.all([page.waitForFileChooser(), choose.click()]);
+      await chooser.cancel();
+      // The panel says why, with the offset, in palomire-info's words.
+      await press(page, 'Chunks');
+      const findings = await page.$$eval('#findings li', (list) => list.map((e) => e.textContent));
+      assert.equal(findings.length, 1);
+      assert.ok(findings[0].startsWith(finding), findings[0]);
+      assert.match(findings[0], new RegExp(`the player stops with "${message}"`));
       if (message === 'Wrong type') await screenshot(page, 'broken-file');
       await page.close();
     });
   }
+
+  // What the page passes over in its address, each named in one line.
+  for (const {query, message} of [
+    {query: '?file=demo.fli', message: /file:\/\/\) may not read other files.*python3 -m http\.server/},
+    {query: '?speed=abc', message: /^speed=abc is not a number, so it was passed over/},
+    {query: '?speed=20&speed=5', message: /^A second speed= \(5\) was passed over\.$/},
+    {query: '?sped=20', message: /^"sped" in the address means nothing to this page/},
+  ]) {
+    it(`names what it passes over: ${query}`, async () => {
+      const page = await openPage(pageUrl + query);
+      await noticeShows(page, message);
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    });
+  }
+
+  it('plays at the file\'s own speed when speed= is not a number', async () => {
+    const page = await openPage(pageUrl + '?speed=abc');
+    await page.click('[data-sample="/samples/demo.fli"]');
+    await page.waitForFunction(() => window.palomire.presents.length >= 3);
+    const presents = await page.evaluate(() => window.palomire.presents);
+    assert.equal(presents[2].t - presents[1].t, 70);
+    assert.deepEqual(await page.evaluate(() => window.palomire.runs), []);
+    await page.close();
+  });
 
   it('plays a file dropped on the page', async () => {
     const frames = [[chunks.colour(0, [0, 255, 0])], [chunks.noChange()]];
@@ -324,11 +349,36 @@ describe('the page', () => {
     await page.close();
   });
 
+  it('lists every dropped file, plays the first, and moves on with the next one', async () => {
+    const flics = [[255, 0, 0], [0, 0, 255]].map((rgb) => Array.from(makeFlic(
+        {speed: 5, frames: [[chunks.colour(0, rgb)], [chunks.noChange()]]})));
+    const page = await openPage();
+    await page.evaluate((data) => {
+      const transfer = new DataTransfer();
+      data.forEach((bytes, i) => transfer.items.add(new File([new Uint8Array(bytes)],
+                                                             `dropped-${i + 1}.flc`)));
+      document.getElementById('stage').dispatchEvent(
+          new DragEvent('drop', {bubbles: true, dataTransfer: transfer}));
+    }, flics);
+    await page.waitForFunction(() => window.palomire.files.length === 2);
+    assert.deepEqual(await page.$$eval('#file-list button', (list) => list.map((b) => b.textContent)),
+                     ['dropped-1.flc', 'dropped-2.flc']);
+    await page.waitForFunction(() => document.getElementById('picture').getContext('2d')
+        .getImageData(0, 0, 1, 1).data.join() === '255,0,0,255', {timeout: 10000});
+    await press(page, 'Next file');
+    await page.waitForFunction(() => document.title.startsWith('dropped-2.flc'));
+    await page.waitForFunction(() => document.getElementById('picture').getContext('2d')
+        .getImageData(0, 0, 1, 1).data.join() === '0,0,255,255', {timeout: 10000});
+    assert.equal(await page.$eval('#file-list [aria-current="true"]', (b) => b.textContent),
+                 'dropped-2.flc');
+    await page.close();
+  });
+
   it('goes full screen by its button and by double-click', async () => {
     const page = await openPage();
     await page.click('[data-sample="/samples/demo.fli"]');
     await waitForPaint(page, (p) => p.frame >= 1);
-    await page.click('#fullscreen');
+    await press(page, 'Full screen');
     await page.waitForFunction(() => document.fullscreenElement?.id === 'stage');
     await screenshot(page, 'full-screen');
     await page.click('#stage', {count: 2});
@@ -336,33 +386,8 @@ describe('the page', () => {
     await page.close();
   });
 
-  describe('served by a static server', () => {
-    let server;
-    let base;
-    before(async () => {
-      ({server, base} = await serve({'/page/': pageDir, '/animations/': samplesDir}));
-    });
-    after(() => server.close());
-
-    for (const [kind, address] of [['relative', '../animations/tall.flc'],
-                                   ['absolute', '/animations/demo.fli']]) {
-      it(`plays ?file= a ${kind} address`, async () => {
-        const url = kind === 'absolute' ? base + address : address;
-        const page = await openPage(`${base}/page/index.html?file=${encodeURIComponent(url)}`);
-        await waitForPaint(page, (p) => p.frame >= 1 && p.complete);
-        assert.deepEqual(page.errors, []);
-        await page.close();
-      });
-    }
-
-    it('says so when ?file= cannot be loaded', async () => {
-      const page = await openPage(`${base}/page/index.html?file=../animations/missing.fli`);
-      await page.waitForFunction(() => /Cannot load/.test(
-          document.getElementById('status').textContent));
-      assert.equal(await page.evaluate(() => window.palomire.runs.length), 1);
-      await page.close();
-    });
-  });
+  controlsTests();
+  servedTests();
 });
 
 describe('the player module', () => {
@@ -379,14 +404,14 @@ describe('the player module', () => {
           wake = resolve;
           if (quitting) resolve();
         }),
-        wakeProgram: () => wake && wake(),
       });
-      const run = () => module.ccall('palomire_run', 'number', ['number', 'string', 'string'],
-                                     [1, '/samples/demo.fli', ''], {async: true});
+      const run = () => module.ccall('palomire_run', 'number',
+                                     ['number', 'string', 'string', 'number'],
+                                     [1, '/samples/demo.fli', '', 90], {async: true});
       const first = run();
       const suspended = wake !== null;
       // Straight to the export: ccall would wait for the suspended call.
-      const second = module._palomire_run(0, 0, 0);
+      const second = module._palomire_run(0, 0, 0, 0);
       quitting = true;
       module._palomire_quit();
       wake();

@@ -47,12 +47,19 @@ function launchBrowser(viewport = {width: 1024, height: 800}) {
 // Serves `routes` ({'/prefix/': dir}) on 127.0.0.1 at a free port, with no
 // headers beyond the content type.
 function serve(routes) {
-  const types = {'.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css'};
+  const types = {'.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
+                 '.svg': 'image/svg+xml', '.webmanifest': 'application/manifest+json'};
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, 'http://localhost');
     for (const [prefix, dir] of Object.entries(routes)) {
       if (!url.pathname.startsWith(prefix)) continue;
-      const file = path.join(dir, decodeURIComponent(url.pathname.slice(prefix.length)));
+      let name;
+      try {
+        name = decodeURIComponent(url.pathname.slice(prefix.length));
+      } catch {
+        break;  // not a name any file has
+      }
+      const file = path.join(dir, name);
       if (!file.startsWith(dir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) break;
       response.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream'});
       response.end(fs.readFileSync(file));
