@@ -270,11 +270,13 @@ describe('the page', () => {
   });
 
   const good = [[chunks.colour(0, [0, 0, 255])]];
-  for (const {name, flic, message, finding} of [
+  // A file of another height is still walked by its sizes, so its missing
+  // ring frame is found too.
+  for (const {name, flic, message, finding, count = 1} of [
     {name: 'magic.fli', flic: {magic: 0x1234, frames: good}, message: 'FLIHead magic',
      finding: 'at 4: bad-magic: '},
     {name: 'height.flc', flic: {height: 300, frames: good}, message: 'Unsupported resolution',
-     finding: 'at 8: unsupported-picture: '},
+     finding: 'at 8: unsupported-picture: ', count: 2},
     {name: 'frame.flc', flic: {frameType: 0x1234, frames: good}, message: 'Framehead magic',
      finding: 'at 128, frame 1: bad-frame-type: '},
     {name: 'chunk.flc', flic: {frames: [[{type: 99, data: Buffer.alloc(4)}]]},
@@ -297,7 +299,7 @@ describe('the page', () => {
       // The panel says why, with the offset, in palomire-info's words.
       await press(page, 'Chunks');
       const findings = await page.$$eval('#findings li', (list) => list.map((e) => e.textContent));
-      assert.equal(findings.length, 1);
+      assert.equal(findings.length, count, findings.join('\n'));
       assert.ok(findings[0].startsWith(finding), findings[0]);
       assert.match(findings[0], new RegExp(`the player stops with "${message}"`));
       if (message === 'Wrong type') await screenshot(page, 'broken-file');
