@@ -355,7 +355,7 @@ void WindowScreen::Repaint() {
   if (!image_->graphics) return;
   const PictureRect target = Letterbox(surface->w, surface->h);
   const bool bar = BarShown();
-  if (host_.HasControls()) bar_state_ = host_.State();
+  if (bar) bar_state_ = host_.State();  // only the bar shows it
   // The bar, and the picture where it was, go in a whole repaint.
   bool whole = whole_ || bar || bar_on_screen_ || image_->width != shown_->width ||
                image_->height != shown_->height || image_->dac != shown_->dac ||
