@@ -116,7 +116,7 @@ void ControlledRun::FrameDone(int pass, int frame) {
 
 void ControlledRun::AtStop(const PlaybackStop& stop) {
   HostLock lock(host_);
-  LearnFrameCount();
+  controls_.LearnFrameCount(*whole_files_);
   PlaybackNext next = controls_.AtStop(stop);
   if (next != PlaybackNext::kRunAhead) shown_ = running_;  // a replay has reached its target
   host_.Stopped(stop, next);
@@ -157,16 +157,9 @@ ControlledRun::Nanoseconds ControlledRun::Now() {
   return host_.Now();
 }
 
-void ControlledRun::LearnFrameCount() {
-  if (controls_.FrameCount() != 0) return;
-  if (auto kept = whole_files_->find(controls_.File()); kept != whole_files_->end()) {
-    controls_.LearnFrameCount(FrameCountOf(*kept->second));
-  }
-}
-
 void ControlledRun::SleepUntil(Nanoseconds when, uint32_t wakeups_seen) {
   HostLock lock(host_);
-  LearnFrameCount();  // the program's first wait comes after its open
+  controls_.LearnFrameCount(*whole_files_);  // the program's first wait comes after its open
   const PlaybackNext next = controls_.Next();
   if (running_->BreakRequested()) return;
   if (next == PlaybackNext::kReplay) throw ReplayRun{};

@@ -91,9 +91,6 @@ class ControlledRun : public MachineObserver, public PlayerEvents, private HaltT
   // source as `next` wants them. True when a halt in progress must look again.
   bool Apply(PlaybackNext next);
   void AtStop(const PlaybackStop& stop);
-  // From the bytes of a pipe the program read whole, when the host could not
-  // read the count before the run.
-  void LearnFrameCount();
   uint64_t Ticks() const;
   struct RunMachine;
 

@@ -27,6 +27,14 @@ uint32_t FrameCountOf(const std::string& path) {
   return got >= 8 ? head.frame_count() : 0;
 }
 
+bool PlaybackControls::LearnFrameCount(const WholeFiles& files) {
+  if (frame_count_ != 0) return false;
+  const auto kept = files.find(file_);
+  if (kept == files.end()) return false;
+  frame_count_ = FrameCountOf(*kept->second);
+  return frame_count_ != 0;
+}
+
 uint32_t FrameCountOf(const std::vector<uint8_t>& bytes) {
   FLIHeadRecord head;
   const size_t got = std::min(bytes.size(), head.bytes.size());

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "machine/dos.h"
+
 #include "host/playback_stop.h"
 
 namespace palomire {
@@ -67,12 +69,10 @@ class PlaybackControls {
   // Real time per tick is divided by this.
   double SpeedFactor() const;
   uint32_t FrameCount() const { return frame_count_; }
-  const std::string& File() const { return file_; }
   // The frame count of a file that could only be read once the program had
-  // opened it (a pipe); ignored when a count is known already.
-  void LearnFrameCount(uint32_t frame_count) {
-    if (frame_count_ == 0) frame_count_ = frame_count;
-  }
+  // opened it (a pipe), from the bytes it read whole; true when it was
+  // learnt now, false when it was known already or is not there yet.
+  bool LearnFrameCount(const WholeFiles& files);
   const PlaybackStop& Shown() const { return shown_; }
   PlaybackState State() const;
   // Grows with every change a host may want to show or the program act on.

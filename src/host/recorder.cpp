@@ -61,6 +61,7 @@ Recorder::Recorder(RecorderOptions options)
     controls_ =
         std::make_unique<PlaybackControls>(options_.args[0], FrameCountOf(options_.args[0]));
     controls_->SeekToFrame(options_.start_at - 1);
+    machine_->dos.ShareWholeFiles(whole_files_);
     quiet_ = true;
   }
 }
@@ -177,6 +178,9 @@ void Recorder::Fail(const std::string& message) {
 
 bool Recorder::BeforeStart(const PlaybackStop& stop) {
   if (!quiet_.load(std::memory_order_relaxed)) return false;
+  // A pipe: its frame count, and with it the target, is known once the
+  // program has read it whole.
+  if (controls_->LearnFrameCount(*whole_files_)) controls_->SeekToFrame(options_.start_at - 1);
   // Output begins with the event after the target.
   if (controls_->AtStop(stop) != PlaybackNext::kRunAhead) {
     quiet_.store(false, std::memory_order_release);

@@ -96,6 +96,8 @@ class Recorder : public MachineObserver, public PlayerEvents {
   // still waits for it (read by the key's trace line, on whichever thread
   // raises IRQ 0).
   std::unique_ptr<PlaybackControls> controls_;
+  // What a pipe held, read whole by the program, for the frame count.
+  std::shared_ptr<WholeFiles> whole_files_ = std::make_shared<WholeFiles>();
   StopCounter stops_;
   std::atomic<bool> quiet_{false};
   std::vector<TextLine> lines_;

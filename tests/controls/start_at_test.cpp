@@ -27,7 +27,8 @@ struct StartCase {
   int height;
   int start_at;
   bool every_chunk;
-  size_t files;  // written from there on, of 3 passes of 8 frames or 11 presentations
+  size_t files;        // written from there on, of 3 passes of 8 frames or 11 presentations
+  bool piped = false;  // the run with --start-at reads the file from a pipe
 };
 
 class StartAt : public ::testing::TestWithParam<StartCase> {};
@@ -35,16 +36,17 @@ class StartAt : public ::testing::TestWithParam<StartCase> {};
 TEST_P(StartAt, FramesAndTraceAreThePlainRunsTail) {
   const StartCase c = GetParam();
   TempFile file(BlockAnimation(c.height), c.height == 200 ? "blocks.fli" : "blocks.flc");
-  auto record = [&](const std::string& name, const std::string& extra) {
-    const std::string command = std::string(PALOMIRE_RECORD_BIN) + " " + file.path() +
-                                " --passes 3 --frames " + file.dir() + "/" + name + " --trace " +
-                                file.dir() + "/" + name + ".jsonl" +
-                                (c.every_chunk ? " --every-chunk" : "") + extra;
+  auto record = [&](const std::string& name, const std::string& extra, bool piped) {
+    const std::string input = piped ? "/dev/stdin" : file.path();
+    const std::string command =
+        (piped ? "cat " + file.path() + " | " : std::string()) + std::string(PALOMIRE_RECORD_BIN) +
+        " " + input + " --passes 3 --frames " + file.dir() + "/" + name + " --trace " + file.dir() +
+        "/" + name + ".jsonl" + (c.every_chunk ? " --every-chunk" : "") + extra;
     const ShellRun run = RunShell(command);
     EXPECT_EQ(run.status, 0) << command << "\n" << run.err;
   };
-  record("plain", "");
-  record("tail", " --start-at " + std::to_string(c.start_at));
+  record("plain", "", false);
+  record("tail", " --start-at " + std::to_string(c.start_at), c.piped);
   ASSERT_FALSE(HasFailure());
 
   const std::vector<std::string> plain = TempDir::NamesIn(file.dir() + "/plain");
@@ -80,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(Frames, StartAt,
                          ::testing::Values(StartCase{200, 4, false, 21},
                                            StartCase{400, 13, false, 12},
                                            StartCase{400, 4, true, 33 - 5},
-                                           StartCase{200, 1, false, 24}));
+                                           StartCase{200, 1, false, 24},
+                                           StartCase{200, 4, false, 21, true}));
 
 TEST(StartAt, AFrameTheRunNeverReachesWritesNothingButTheExit) {
   TempFile file(BlockAnimation(200), "blocks.fli");
