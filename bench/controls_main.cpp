@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "bench_scenes.h"
-#include "host/threaded_controls.h"
+#include "desktop/threaded_controls.h"
 
 namespace palomire::bench {
 

@@ -157,7 +157,7 @@ terminal_run "mpv --vo=tct" mpv --no-config --really-quiet --no-audio --vo=tct -
 echo
 "$build/palomire-record" "$file" --frames "$work/frames" >/dev/null
 c++ -O2 -std=c++20 -I"$root/src" "$root/bench/hosts/terminal_picture.cpp" \
-  "$root/src/host/terminal_cells.cpp" "$root/src/host/cell_painter.cpp" \
+  "$root/src/terminal/terminal_cells.cpp" "$root/src/terminal/cell_painter.cpp" \
   "$root/src/machine/vga_rgba.cpp" "$root/src/png/png_io.cpp" \
   $(pkg-config --cflags --libs chafa libpng) -o "$work/terminal_picture"
 "$work/terminal_picture" "$work/frames" 80x24 120x45 200x60

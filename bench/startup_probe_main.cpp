@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/recorder.h"
+#include "record/recorder.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "flic_chunks.h"
-#include "host/recorder.h"
 #include "player/command_line.h"
 #include "player/flic_records.h"
+#include "record/recorder.h"
 
 namespace palomire::bench {
 

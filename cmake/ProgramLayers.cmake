@@ -1,10 +1,11 @@
-# The program's layers, one static library each, each linking only the layers
-# below it: player → decode, display, timer → machine. Included by the native
-# build and by the web build (src/host/web), so both build the same graph.
+# The layers both builds share, one static library per folder, each linking
+# only the layers below it: record → desktop, controls → player → decode,
+# display, timer → machine. Included by the native build and by the web build
+# (src/web), so both build the same graph. Each build adds what differs:
+# palomire_png and palomire_gif (libpng and giflib natively, none in the
+# browser) and its own hosts.
 #
-# PALOMIRE_ROOT is the source tree; PALOMIRE_LEAVE_OUT, when set, is a regular
-# expression of sources a build does without (the web page leaves out the
-# desktop's real-time clock, src/machine/realtime_timer.cpp).
+# PALOMIRE_ROOT is the source tree.
 #
 # The frame buffers' type (display/frame_buffers.h, beside the presentation that
 # reads them) is a header of its own target, palomire_frame_buffers: the
@@ -12,9 +13,6 @@
 
 function(palomire_layer name folder)
   file(GLOB sources CONFIGURE_DEPENDS ${PALOMIRE_ROOT}/src/${folder}/*.cpp)
-  if(PALOMIRE_LEAVE_OUT)
-    list(FILTER sources EXCLUDE REGEX "${PALOMIRE_LEAVE_OUT}")
-  endif()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PALOMIRE_ROOT}/src)
   target_link_libraries(${name} PUBLIC ${ARGN})
@@ -33,3 +31,24 @@ palomire_layer(palomire_decode decode palomire_frame_buffers)
 # Start-up, container, playback loop, chunk dispatch, exit.
 palomire_layer(palomire_player player palomire_decode palomire_display palomire_timer
   palomire_machine)
+
+# What the commands ask of the host system beside the modelled PC: files
+# written whole, the signals that end a process.
+find_package(Threads REQUIRED)
+target_link_libraries(palomire_machine PUBLIC Threads::Threads)
+palomire_layer(palomire_os os Threads::Threads)
+
+# palomire-info's walk of a file by the player's rules, and the FLIC encoder
+# behind palomire-make and the test fixtures.
+palomire_layer(palomire_inspect inspect palomire_player)
+palomire_layer(palomire_encode encode)
+
+# The controls core (pause, step, seek, speed over the host's clock) knows no
+# SDL and no threads, so the page compiles it as it is.
+palomire_layer(palomire_controls controls palomire_player)
+# The real-time run on a desktop: the program's thread, the monotonic clock,
+# the signals, the program's text lines printed at the end.
+palomire_layer(palomire_desktop desktop palomire_controls palomire_os Threads::Threads)
+# palomire-record: virtual time (or the desktop's clock with --realtime),
+# PNG frames, the trace, the GIF.
+palomire_layer(palomire_record record palomire_controls palomire_desktop palomire_png palomire_gif)

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "host/recorder.h"
 #include "machine/machine.h"
 #include "player/program.h"
+#include "record/recorder.h"
 
 // One fuzz input for the whole player: the bytes are an animation file, played
 // on virtual time through the recorder with its speed from the file, every run

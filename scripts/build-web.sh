@@ -9,6 +9,6 @@ jobs="${JOBS:-4}"
 # finds Debian's packages of them only here.
 export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
 if [ ! -f "$dir/CMakeCache.txt" ]; then
-  emcmake cmake -S "$root/src/host/web" -B "$dir" >/dev/null
+  emcmake cmake -S "$root/src/web" -B "$dir" >/dev/null
 fi
 cmake --build "$dir" -j "$jobs"

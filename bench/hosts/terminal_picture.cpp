@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "host/cell_painter.h"
 #include "machine/vga_rgba.h"
 #include "png/png_io.h"
-#include "host/terminal_cells.h"
+#include "terminal/cell_painter.h"
+#include "terminal/terminal_cells.h"
 
 namespace {
 

@@ -4,8 +4,9 @@
 #include <vector>
 
 #include "app/command_help.h"
-#include "host/player_host.h"
-#include "host/text_output.h"
+#include "app/screen_choice.h"
+#include "desktop/player_host.h"
+#include "desktop/text_output.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
   // Only as the first argument, as --help: the program's own arguments follow.
   const bool controls = !args.empty() && args[0] == "--controls";
   if (controls) args.erase(args.begin());
-  palomire::PlayerHost host(controls);
+  palomire::PlayerHost host(palomire::OpenScreen, controls);
   const int status = host.Run(args);
   if (host.played()) {
     palomire::PrintCommandLineNotice("palomire", args, {"--help", "--version", "--controls"});

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "app/command_help.h"
-#include "host/recorder.h"
-#include "host/recorder_options.h"
-#include "host/text_output.h"
+#include "desktop/text_output.h"
+#include "record/recorder.h"
+#include "record/recorder_options.h"
 
 int main(int argc, char** argv) {
   using namespace palomire;

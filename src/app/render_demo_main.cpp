@@ -6,8 +6,8 @@
 #include <string>
 
 #include "app/demo_scene.h"
-#include "png/frame_files.h"
 #include "png/png_io.h"
+#include "record/frame_files.h"
 
 namespace palomire {
 namespace {

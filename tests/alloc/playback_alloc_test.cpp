@@ -15,7 +15,7 @@
 #include "alloc/allocation_counter.h"
 #include "encode/flic_builder.h"
 #include "encode/flic_format.h"
-#include "host/recorder.h"
+#include "record/recorder.h"
 #include "support/record_harness.h"
 
 namespace palomire::alloc_test {

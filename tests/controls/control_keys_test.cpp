@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "host/control_bar.h"
-#include "host/control_keys.h"
+#include "controls/control_keys.h"
+#include "window/control_bar.h"
 
 namespace palomire::testing {
 namespace {

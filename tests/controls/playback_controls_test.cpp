@@ -13,9 +13,9 @@
 #include <thread>
 #include <vector>
 
+#include "controls/controlled_run.h"
 #include "controls/controls_fixtures.h"
-#include "host/controlled_run.h"
-#include "host/playback_controls.h"
+#include "controls/playback_controls.h"
 #include "player/flic_records.h"
 #include "player/player_fixtures.h"
 #include "support/record_harness.h"

@@ -12,8 +12,8 @@
 #include "host/colour_frames.h"
 #include "host/host_test_support.h"
 #include "host/process_usage.h"
-#include "host/terminal_cells.h"
 #include "host/tmux_pane.h"
+#include "terminal/terminal_cells.h"
 
 namespace palomire::testing {
 namespace {

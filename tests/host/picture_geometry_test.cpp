@@ -1,8 +1,8 @@
 // Where the picture goes: window sizes, letterbox, terminal fit.
 #include <gtest/gtest.h>
 
-#include "host/terminal_cells.h"
-#include "host/window_geometry.h"
+#include "terminal/terminal_cells.h"
+#include "window/window_geometry.h"
 
 namespace palomire {
 namespace {

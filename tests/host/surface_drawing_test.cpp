@@ -5,8 +5,8 @@
 #include <cstring>
 #include <memory>
 
-#include "host/surface_drawing.h"
-#include "host/window_geometry.h"
+#include "window/surface_drawing.h"
+#include "window/window_geometry.h"
 
 namespace palomire {
 namespace {

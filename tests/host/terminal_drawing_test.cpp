@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "host/cell_painter.h"
-#include "host/terminal_cells.h"
+#include "terminal/cell_painter.h"
+#include "terminal/terminal_cells.h"
 
 namespace palomire {
 namespace {

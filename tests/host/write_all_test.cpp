@@ -1,6 +1,6 @@
 // Writing a whole sequence to a terminal, and the patient form the crash
 // give-back uses, which gives up on a terminal that takes nothing.
-#include "host/write_all.h"
+#include "desktop/write_all.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>

@@ -1,8 +1,8 @@
 // GifRecording on screens of its own: what the player never makes in a test's time.
 #include <gtest/gtest.h>
 
-#include "host/gif_recording.h"
 #include "machine/vga_rgba.h"
+#include "record/gif_recording.h"
 #include "recorder/gif_frames.h"
 #include "support/temp_dir.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "host/recorder.h"
 #include "player/player_fixtures.h"
+#include "record/recorder.h"
 #include "support/record_harness.h"
 
 namespace palomire {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "host/recorder_options.h"
+#include "record/recorder_options.h"
 
 namespace palomire {
 namespace {

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <thread>
 
-#include "host/recorder.h"
+#include "record/recorder.h"
 
 namespace palomire {
 namespace {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "host/recorder.h"
-#include "host/recorder_options.h"
 #include "machine/vga.h"
+#include "record/recorder.h"
+#include "record/recorder_options.h"
 #include "support/temp_dir.h"
 
 namespace palomire::testing {

@@ -7,9 +7,9 @@
 #include <mutex>
 #include <thread>
 
+#include "desktop/realtime_timer.h"
 #include "machine/machine.h"
 #include "machine/program_end.h"
-#include "machine/realtime_timer.h"
 #include "timer/tick_timer.h"
 
 namespace palomire {

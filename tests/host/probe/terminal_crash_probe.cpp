@@ -10,9 +10,9 @@
 #include <string>
 #include <thread>
 
-#include "host/host_signals.h"
-#include "host/terminal_screen.h"
+#include "desktop/host_signals.h"
 #include "machine/machine.h"
+#include "terminal/terminal_screen.h"
 
 namespace {
 

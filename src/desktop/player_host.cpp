@@ -1,0 +1,96 @@
+#include "desktop/player_host.h"
+
+#include <poll.h>
+
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include "desktop/host_signals.h"
+#include "desktop/screen.h"
+#include "desktop/text_output.h"
+#include "desktop/threaded_controls.h"
+#include "machine/bios.h"
+#include "machine/machine.h"
+
+namespace palomire {
+
+void PlayerHost::VideoModeSet(uint8_t mode) {
+  graphics_wanted_.store(mode != Bios::kTextMode3, std::memory_order_release);
+  if (mode != Bios::kTextMode3) played_.store(true, std::memory_order_release);
+}
+
+void PlayerHost::WakeScreen() {
+  std::lock_guard lock(screen_mutex_);
+  if (awake_ != nullptr) awake_->Wake();
+}
+
+int PlayerHost::Run(const std::vector<std::string>& args) {
+  CatchDeadlySignals();  // first: once the host signals are caught, so are these
+  CatchHostSignals();
+  const std::string file = args.empty() ? std::string() : args[0];
+  ThreadedControls controls(file, FrameCountOf(file), keyboard_controls_, this);
+  controls.on_held = [this] { WakeScreen(); };
+  std::atomic<bool> done{false};
+  int status = 0;
+  std::thread program;
+  {
+    HostSignalBlock block;  // the program's thread leaves the signals to this one
+    program = std::thread([&] {
+      status = controls.RunProgram(args);
+      done.store(true, std::memory_order_release);
+      WakeScreen();
+    });
+  }
+
+  const std::string title =
+      args.empty() ? "PALOMIRE" : std::filesystem::path(args[0]).filename().string();
+  std::unique_ptr<Screen> screen;
+  bool nowhere = false;
+  std::string error;
+  auto close_screen = [&] {
+    {
+      std::lock_guard lock(screen_mutex_);
+      awake_ = nullptr;
+    }
+    screen.reset();
+  };
+  while (!done.load(std::memory_order_acquire)) {
+    if (const int signal = TakeQuitSignal()) controls.Quit(128 + signal);
+    if (TakeSignal(SIGTSTP)) {
+      if (screen) screen->Leave();
+      StopProcess();
+      TakeSignal(SIGCONT);
+      if (screen) screen->Enter();
+    } else if (TakeSignal(SIGCONT) && screen) {
+      screen->Enter();  // continued without our own stop: the terminal may have been changed
+    }
+    const bool wanted = graphics_wanted_.load(std::memory_order_acquire);
+    if (wanted && !screen && !nowhere) {
+      screen = open_screen_(controls, title, &error);
+      if (!screen) {
+        nowhere = true;
+        played_.store(false, std::memory_order_release);  // nothing was shown
+        controls.Quit(1);
+      } else {
+        std::lock_guard lock(screen_mutex_);
+        awake_ = screen.get();
+      }
+    } else if (!wanted && screen) {
+      close_screen();  // text mode again: the window closes, the terminal is given back
+    }
+    if (screen) {
+      screen->Step();
+    } else {
+      poll(nullptr, 0, 5);  // a signal cuts it short
+    }
+  }
+  program.join();
+  close_screen();
+  std::vector<TextLine> lines = controls.TakeLines();
+  if (nowhere) lines.push_back({Dos::kStderr, error});
+  PrintTextLines(lines);
+  return status;
+}
+
+}  // namespace palomire

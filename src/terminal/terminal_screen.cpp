@@ -1,0 +1,252 @@
+#include "terminal/terminal_screen.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+
+#include "controls/playback_text.h"
+#include "desktop/host_signals.h"
+#include "desktop/next_look.h"
+#include "desktop/write_all.h"
+#include "machine/machine.h"
+
+namespace palomire {
+
+namespace {
+
+constexpr auto kPaintPeriod = std::chrono::milliseconds(33);  // at most ~30 repaints a second
+constexpr const char* kTakeScreen = "\x1b[?1049h\x1b[?25l\x1b[0m\x1b[2J";
+constexpr const char* kGiveBackScreen = "\x1b[0m\x1b[?25h\x1b[?1049l";
+constexpr const char* kClear = "\x1b[0m\x1b[2J";
+
+}  // namespace
+
+ColourDepth TerminalColourDepth(const char* colorterm) {
+  if (colorterm != nullptr &&
+      (std::strstr(colorterm, "truecolor") != nullptr || std::strstr(colorterm, "24bit"))) {
+    return ColourDepth::kTrueColour;
+  }
+  return ColourDepth::k256;
+}
+
+TerminalScreen::TerminalScreen(ScreenHost& host, ColourDepth depth)
+    : host_(host),
+      machine_(&host.Shown()),
+      painter_(depth),
+      image_(std::make_unique<ScanoutImage>()) {}
+
+std::unique_ptr<TerminalScreen> TerminalScreen::Open(ScreenHost& host, std::string* error) {
+  if (!isatty(STDOUT_FILENO)) {
+    *error = "standard output is not a terminal";
+    return nullptr;
+  }
+  // A terminal that names no type, or "dumb", knows no cursor addressing,
+  // no alternate screen and no colours.
+  const char* type = std::getenv("TERM");
+  if (type == nullptr || *type == '\0' || std::strcmp(type, "dumb") == 0) {
+    *error = type == nullptr || *type == '\0' ? "the terminal names no type (TERM)"
+                                              : "the terminal cannot show pictures (TERM=dumb)";
+    return nullptr;
+  }
+  std::unique_ptr<TerminalScreen> screen(
+      new TerminalScreen(host, TerminalColourDepth(std::getenv("COLORTERM"))));
+  if (pipe2(screen->wake_fds_, O_NONBLOCK | O_CLOEXEC) != 0) {
+    *error = std::string("no pipe: ") + std::strerror(errno);
+    return nullptr;
+  }
+  screen->watch_keys_ = isatty(STDIN_FILENO) != 0;
+  screen->modes_fd_ = screen->watch_keys_ ? STDIN_FILENO : STDOUT_FILENO;
+  termios modes;
+  if (tcgetattr(screen->modes_fd_, &modes) != 0) {
+    *error = std::string("the terminal's modes cannot be read: ") + std::strerror(errno);
+    return nullptr;
+  }
+  screen->Enter();
+  return screen;
+}
+
+TerminalScreen::~TerminalScreen() {
+  Leave();
+  for (int fd : wake_fds_) {
+    if (fd >= 0) close(fd);
+  }
+}
+
+void TerminalScreen::Wake() {
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t written = write(wake_fds_[1], &byte, 1);  // full: awake anyway
+}
+
+void TerminalScreen::Enter() {
+  // A continue without a stop before it (SIGSTOP from outside) finds the
+  // terminal still taken: keep the modes saved the first time.
+  if (!entered_ && tcgetattr(modes_fd_, &saved_) != 0) return;
+  // Armed before the modes change: a crash from here on gives them back.
+  SetCrashGiveBack(modes_fd_, saved_, kGiveBackScreen);
+  termios raw = saved_;
+  raw.c_lflag &= ~tcflag_t(ICANON | ECHO);  // ISIG stays: Ctrl+C and Ctrl+Z are signals
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(modes_fd_, TCSANOW, &raw);
+  entered_ = true;
+  out_ += kTakeScreen;
+  cols_ = rows_ = 0;
+  Refit();
+  painter_.Invalidate();
+  dirty_ = true;
+  next_paint_ = std::chrono::steady_clock::now();
+  Flush();
+}
+
+void TerminalScreen::Leave() {
+  if (!entered_) return;
+  out_.clear();
+  out_ += kGiveBackScreen;
+  Flush();
+  // TCSANOW, not TCSAFLUSH: the key that stopped playback stays unread.
+  tcsetattr(modes_fd_, TCSANOW, &saved_);
+  ClearCrashGiveBack();
+  entered_ = false;
+}
+
+void TerminalScreen::Step() {
+  using std::chrono::steady_clock;
+  Machine& shown = host_.Shown();
+  if (&shown != machine_) {
+    machine_ = &shown;  // a replay reached its target: its picture from now on
+    dirty_ = true;
+  }
+  // Asked first: once playback is held, nothing changes after this.
+  const bool held = host_.Held();
+  // Cells waiting to be painted are painted when the next paint is due;
+  // with none, the loop sleeps until the program can present again, and
+  // while playback is held until a key, a wake-up or a signal.
+  const bool waiting = dirty_ || machine_->vga.ChangeCount() != shown_changes_ || InfoDue();
+  const auto look =
+      waiting ? next_paint_
+      : held  ? steady_clock::time_point::max()
+              : std::max(next_paint_, NextLook(*machine_, steady_clock::now() + kPaintPeriod));
+  WatchKeyboard(PollTimeoutMs(look));
+  if (TakeSignal(SIGWINCH)) Refit();
+  if (!entered_) return;
+  const auto now = steady_clock::now();
+  if (now < next_paint_) return;
+  const bool changed = dirty_ || machine_->vga.ChangeCount() != shown_changes_;
+  if (!changed && !InfoDue()) return;
+  next_paint_ = now + kPaintPeriod;
+  if (changed) {
+    Paint();
+  } else {
+    PaintInfo();
+    Flush();
+  }
+}
+
+bool TerminalScreen::InfoDue() {
+  return info_ && InfoLine(host_.State()) != info_shown_;
+}
+
+// Waits up to `timeout_ms` (-1: no limit) for input on the terminal, a
+// wake-up or a signal. Without the keyboard controls a byte waiting is a
+// keystroke for the program, left where it is; with them, keys are read.
+void TerminalScreen::WatchKeyboard(int timeout_ms) {
+  pollfd fds[2] = {{wake_fds_[0], POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+  const bool watching = watch_keys_ && (host_.KeyboardControls() || !key_pushed_);
+  if (poll(fds, watching ? 2 : 1, timeout_ms) <= 0) return;
+  if ((fds[0].revents & POLLIN) != 0) {
+    char drain[64];
+    while (read(wake_fds_[0], drain, sizeof drain) > 0) {
+    }
+  }
+  if (!watching || fds[1].revents == 0) return;
+  if ((fds[1].revents & POLLIN) == 0) {
+    watch_keys_ = false;  // hung up or closed: there is nothing to watch any more
+    return;
+  }
+  if (host_.KeyboardControls()) {
+    ReadControlKeys();
+  } else {
+    host_.ProgramKey(Keystroke{});
+    key_pushed_ = true;
+  }
+}
+
+void TerminalScreen::ReadControlKeys() {
+  char bytes[64];
+  const ssize_t got = read(STDIN_FILENO, bytes, sizeof bytes);
+  if (got <= 0) {
+    if (got == 0) watch_keys_ = false;
+    return;
+  }
+  std::string_view rest(bytes, size_t(got));
+  while (!rest.empty()) {
+    size_t used = 0;
+    const ControlAction action = TerminalKey(rest, used);
+    rest.remove_prefix(used);
+    if (action == ControlAction::kQuit) {
+      host_.Quit(0);
+    } else if (action == ControlAction::kToggleInfo) {
+      info_ = !info_;
+      cols_ = rows_ = 0;  // the picture makes room for the line, or takes it back
+      Refit();
+    } else if (action != ControlAction::kNone) {
+      host_.Control(action);
+    }
+  }
+}
+
+void TerminalScreen::PaintInfo() {
+  if (!info_ || where_.rows <= 0) return;
+  std::string line = InfoLine(host_.State());
+  if (line == info_shown_) return;
+  info_shown_ = line;
+  if (int(line.size()) > cols_) line.resize(size_t(std::max(cols_, 0)));
+  out_ += "\x1b[" + std::to_string(where_.row + where_.rows + 1) + ";1H\x1b[0m\x1b[2K" + line;
+}
+
+void TerminalScreen::Refit() {
+  winsize size{};
+  int cols = 80, rows = 24;
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+    cols = size.ws_col;
+    rows = size.ws_row;
+  }
+  if (cols == cols_ && rows == rows_) return;
+  cols_ = cols;
+  rows_ = rows;
+  where_ = FitPicture(cols, info_ ? rows - 1 : rows);  // the info line below the picture
+  info_shown_.clear();
+  out_ += kClear;
+  painter_.Invalidate();
+  dirty_ = true;
+}
+
+void TerminalScreen::Paint() {
+  shown_changes_ = machine_->vga.ChangeCount();  // before the scanout: a change during it repaints
+  machine_->vga.Scanout(*image_);
+  dirty_ = false;
+  if (image_->graphics && where_.cols > 0) {
+    SampleCells(*image_, where_.cols, where_.rows, cells_);
+    painter_.Paint(cells_, where_, out_);
+  }
+  PaintInfo();
+  Flush();
+}
+
+void TerminalScreen::Flush() {
+  // A deadly signal on another thread gave the terminal back: nothing more
+  // goes to the user's screen.
+  if (out_.empty() || GivenBackForCrash()) return;
+  WriteAll(STDOUT_FILENO, out_.data(), out_.size());
+  out_.clear();
+}
+
+}  // namespace palomire

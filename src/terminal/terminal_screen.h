@@ -1,0 +1,82 @@
+#pragma once
+
+#include <termios.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "desktop/screen.h"
+#include "machine/vga.h"
+#include "terminal/cell_painter.h"
+#include "terminal/terminal_cells.h"
+
+namespace palomire {
+
+class Machine;
+
+// The VGA drawn in the terminal on standard output with half blocks, fitted
+// at 4:3, repainted at most 30 times a second and only where cells changed.
+// While it plays: alternate screen, cursor hidden, no echo, non-canonical
+// input; signals stay on, so Ctrl+C and Ctrl+Z act as signals. A keystroke
+// is noticed by polling standard input and is never read: once the
+// terminal's modes are given back it is still there for whatever runs next.
+// While the terminal is taken, a crash gives it back too (CatchDeadlySignals).
+// With the keyboard controls the keys are the host's: they are read, and
+// "i" shows the info line in the row below the picture.
+class TerminalScreen : public Screen {
+ public:
+  // Takes the terminal; nullptr with the reason when standard output is not
+  // one.
+  static std::unique_ptr<TerminalScreen> Open(ScreenHost& host, std::string* error);
+  ~TerminalScreen() override;  // gives the terminal back
+  TerminalScreen(const TerminalScreen&) = delete;
+  TerminalScreen& operator=(const TerminalScreen&) = delete;
+
+  void Step() override;
+  void Wake() override;
+  // Gives the terminal back exactly as it was: modes (at once, so typed-ahead
+  // input stays), main screen, cursor.
+  void Leave() override;
+  // Takes the terminal (again) and redraws the whole picture.
+  void Enter() override;
+
+ private:
+  TerminalScreen(ScreenHost& host, ColourDepth depth);
+  void WatchKeyboard(int timeout_ms);
+  void ReadControlKeys();
+  void PaintInfo();
+  // The info line is shown and no longer says what it should.
+  bool InfoDue();
+  void Refit();
+  void Paint();
+  void Flush();
+
+  ScreenHost& host_;
+  Machine* machine_ = nullptr;  // the one shown, from the host at every turn
+  int wake_fds_[2] = {-1, -1};  // a byte in the pipe wakes the loop
+  bool info_ = false;
+  std::string info_shown_;
+  int modes_fd_ = -1;        // the terminal whose modes are changed
+  bool watch_keys_ = false;  // standard input is that terminal
+  bool key_pushed_ = false;  // the waiting keystroke is in the keyboard buffer
+  termios saved_{};
+  bool entered_ = false;
+  int cols_ = 0, rows_ = 0;
+  CellRect where_;
+  CellPainter painter_;
+  std::vector<Cell> cells_;
+  std::unique_ptr<ScanoutImage> image_;
+  uint64_t shown_changes_ = ~uint64_t{0};
+  bool dirty_ = true;  // paint at the next chance, changed or not
+  std::chrono::steady_clock::time_point next_paint_;
+  std::string out_;
+};
+
+// The colours the terminal takes: 24-bit when COLORTERM says "truecolor" or
+// "24bit", the 256-colour palette otherwise.
+ColourDepth TerminalColourDepth(const char* colorterm);
+
+}  // namespace palomire
