@@ -13,32 +13,31 @@ namespace palomire {
 
 namespace {
 
-// How long a yield lasts, as the page is told.
-enum YieldUntil : int {
-  kNextRefresh = 0,  // the page's next display refresh, where it paints
-  kWoken = 1,        // held: until the page changes something
-  kSoon = 2,         // running ahead: only long enough for the page to answer
-};
+// How long a yield lasts, as the page is told: until the page's next display
+// refresh, where it paints; held, until the page changes something; running
+// ahead, only long enough for the page to answer.
+constexpr const char* kNextRefresh = "next-refresh";
+constexpr const char* kWoken = "woken";
+constexpr const char* kSoon = "soon";
 
 // clang-format off
 // The page's handlers, looked up on the module object when the event comes.
 EM_JS(void, NotifyVideoMode, (int graphics), {
   if (Module["onVideoMode"]) Module["onVideoMode"](graphics !== 0);
 });
-// Every stop of the program: a presentation, or a frame's end. `next` is
-// what the controls decided there (PlaybackNext).
+// Every stop of the program: a presentation, or a frame's end.
 EM_JS(void, NotifyStop, (int frame_end, int pass, int frame, int chunk, int type, double ticks,
-                         double presentation, int next), {
+                         double presentation), {
   if (Module["onStop"]) {
-    Module["onStop"](frame_end !== 0, pass, frame, chunk, type, ticks, presentation, next);
+    Module["onStop"]({frameEnd: frame_end !== 0, pass, frame, chunk, type, ticks, presentation});
   }
 });
 
 // Gives the page's thread back to the browser until the page wakes the
-// program again (`until`: YieldUntil; at the next refresh, the first one at
-// least `delay_ms` from now).
-EM_ASYNC_JS(void, YieldToBrowser, (int until, double delay_ms), {
-  await Module["yieldToBrowser"](until, delay_ms);
+// program again (`until`: one of the names above; at the next refresh, the
+// first one at least `delay_ms` from now).
+EM_ASYNC_JS(void, YieldToBrowser, (const char* until, double delay_ms), {
+  await Module["yieldToBrowser"](UTF8ToString(until), delay_ms);
 });
 // clang-format on
 
@@ -54,6 +53,7 @@ int WebHost::Run(const std::vector<std::string>& args, uint32_t frame_count) {
   run_ = std::make_unique<ControlledRun>(*controls_, *this, this);
   pictured_ = nullptr;
   shown_->width = shown_->height = 0;
+  palette_.fill(0);  // a file refused before its first picture shows no colours of the last one
   lines_.clear();
   running_ = true;
   clock_cap_ = kForever;
@@ -148,7 +148,7 @@ ControlHost::Nanoseconds WebHost::Now() {
   return std::min(PageNow(), clock_cap_);
 }
 
-void WebHost::Yield(int until, Nanoseconds deadline) {
+void WebHost::Yield(const char* until, Nanoseconds deadline) {
   const Nanoseconds now = PageNow();
   const double delay_ms = deadline > now ? double((deadline - now).count()) / 1e6 : 0.0;
   YieldToBrowser(until, delay_ms);
@@ -186,7 +186,7 @@ void WebHost::EndLongTurn() {
 // and a run ahead never waits: their stops end long turns too.
 void WebHost::Stopped(const PlaybackStop& stop, PlaybackNext next) {
   NotifyStop(stop.frame_end, stop.pass, stop.frame, stop.chunk, stop.type, double(stop.ticks),
-             double(stop.presentation), int(next));
+             double(stop.presentation));
   if (next == PlaybackNext::kPlay || next == PlaybackNext::kRunAhead) EndLongTurn();
 }
 
