@@ -94,6 +94,11 @@ struct CheckCase {
   std::vector<std::string> broken;
 };
 
+// ctest names a parameterised test after what this prints.
+void PrintTo(const CheckCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 const char kOther[] =
     "# Other page\n"
     "## With `--controls`\n"
