@@ -120,6 +120,13 @@ module.exports = function keyboardTests() {
              return new Function('b', 'a', 'return ' + source)(b, a);
            }, {timeout: 10000}, `(${done})(b, a)`, before);
          }
+         // On a button, Space and Enter are the button's, the other keys still the controls'.
+         await page.focus('::-p-aria(Next frame)');
+         const {frame} = await position(page);
+         assert.deepEqual(await pressKey(page, '.'), {key: '.', to: 'controls'});
+         await waitSettled(page, new Function('p', `return p.frame === ${frame + 1} && p.complete`));
+         assert.deepEqual(await pressKey(page, ' '), {key: ' ', to: 'control'});
+         await waitSettled(page, new Function('p', `return p.frame === ${frame + 2} && p.complete`));
          assert.equal(await page.evaluate(() => window.palomire.running), true);
          assert.deepEqual(await pressKey(page, 'q'), {key: 'q', to: 'controls'});
          await waitForExit(page, 1);

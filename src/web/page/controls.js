@@ -135,16 +135,20 @@ function createControls({player, page}) {
 
   const browsers = (event) => event.key === 'Tab' || event.ctrlKey || event.altKey ||
       event.metaKey || /^F([1-9]|1[0-2])$/.test(event.key);
-  // Buttons, fields and links take their own keys; the page, the picture
-  // and the player's area do not.
-  const onControl = (target) => target instanceof Element &&
-      target.closest('button, input, select, textarea, a[href], label, [contenteditable]') !== null;
+  // Fields (the seek bar and the check boxes too) take every key; buttons
+  // and links Enter and Space, and never give a key to the program; the
+  // page, the picture and the player's area take none.
+  const within = (target, selector) => target instanceof Element && target.closest(selector) !== null;
+  const onField = (target) => within(target, 'input, select, textarea, [contenteditable]');
+  const onButton = (target) => within(target, 'button, a[href]');
 
   function where(event) {
     if (kModifiers.has(event.key)) return 'none';
     if (browsers(event)) return 'browser';
-    if (onControl(event.target)) return 'control';
-    if (programKeys) return page.running() ? 'program' : 'none';
+    if (onField(event.target)) return 'control';
+    const button = onButton(event.target);
+    if (button && (event.key === ' ' || event.key === 'Enter')) return 'control';
+    if (programKeys) return button ? 'control' : (page.running() ? 'program' : 'none');
     return kControlKeys[event.key] ? 'controls' : 'none';
   }
 

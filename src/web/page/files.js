@@ -79,6 +79,7 @@ function createFileList({player, notice, onPlay, onList}) {
       const button = document.createElement('button');
       button.type = 'button';
       button.textContent = entry.name;
+      if (entry.fullName !== entry.name) button.title = entry.fullName;
       if (i === current) button.setAttribute('aria-current', 'true');
       button.addEventListener('click', () => onPlay(i));
       item.append(button);
@@ -94,7 +95,8 @@ function createFileList({player, notice, onPlay, onList}) {
   function add(added) {
     const first = entries.length;
     for (const entry of added) {
-      entry.name = shortened(entry.name || 'animation');
+      entry.fullName = entry.name || 'animation';
+      entry.name = shortened(entry.fullName);
       entries.push(entry);
     }
     show();
@@ -171,6 +173,7 @@ function createFileList({player, notice, onPlay, onList}) {
   return {
     select, playFiles, playSample, playAddresses,
     name: (i) => (entries[i] ? entries[i].name : ''),
+    fullName: (i) => (entries[i] ? entries[i].fullName : ''),
     current: () => current,
     count: () => entries.length,
   };

@@ -191,6 +191,7 @@
     if (!name) return;
     document.title = name + ' – PALOMIRE';
     $('title').textContent = name;
+    $('title').title = files.fullName(i);
     const path = await files.select(i);
     if (path === null) return;
     panel.setFile(path, name);
