@@ -154,22 +154,26 @@
     document.dispatchEvent(new CustomEvent('palomire-exit', {detail: result}));
   }
 
+  // The run starts in a task of its own, after what asked for it.
   function start(args, name) {
     if (!player) return;
     stopRun();
     nextRun = {args, name};
-    queue = queue.then(() => {
-      const next = nextRun;
-      nextRun = null;
-      return next ? runOnce(next.args, next.name) : null;
-    }).catch((error) => {
-      notice(String(error));
-    });
+    setTimeout(() => {
+      queue = queue.then(() => {
+        const next = nextRun;
+        nextRun = null;
+        return next ? runOnce(next.args, next.name) : null;
+      }).catch((error) => {
+        notice(String(error));
+      });
+    }, 0);
   }
 
   function stopRun() {
     if (!record.running) return;
     player.quit();
+    ++waits;  // the refreshes it was waiting for paint nothing of it
     wake();
   }
 
@@ -198,8 +202,7 @@
     picture.clear();
     // The keys go to the player's area, from where Tab reaches the controls.
     stage.focus({preventScroll: true});
-    // The run in a task of its own, the file's own work done.
-    setTimeout(() => start(speed !== null ? [path, speed] : [path], name), 0);
+    start(speed !== null ? [path, speed] : [path], name);
   }
 
   function toggleFullscreen() {
