@@ -248,15 +248,18 @@ module.exports = function controlsTests() {
         const end = await page.evaluate(() => {
           const rect = (id) => document.getElementById(id).getBoundingClientRect().toJSON();
           return {picture: rect('picture'), ended: rect('ended'),
+                  filter: getComputedStyle(document.getElementById('picture')).filter,
                   scrollWidth: document.documentElement.scrollWidth};
         });
         await screenshot(page, `end-screen-${width}x${height}`);
         assert.ok(end.scrollWidth <= width, `${end.scrollWidth} px wide`);
         if (name === 'phone') {
           assert.ok(end.ended.top >= end.picture.bottom - 1, 'the end screen covers the picture');
+          assert.equal(end.filter, 'none', 'the picture is dimmed with nothing over it');
         } else {
           assert.ok(end.ended.top < end.picture.bottom && end.ended.bottom > end.picture.top,
                     'the end screen is not over the picture');
+          assert.equal(end.filter, 'brightness(0.3)', 'the picture under the end screen is not dimmed');
         }
         await page.close();
       });

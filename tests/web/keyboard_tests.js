@@ -63,7 +63,8 @@ module.exports = function keyboardTests() {
          assert.deepEqual(run, {args: ['/samples/tall.flc'], status: 0, text: ''});
          // The last picture stays, dimmed, under the end screen.
          assert.equal(await page.$eval('#picture', (e) => e.hidden), false);
-         assert.equal(await page.$eval('#picture', (e) => e.classList.contains('dimmed')), true);
+         assert.equal(await page.$eval('#picture', (e) => getComputedStyle(e).filter),
+                      'brightness(0.3)');
          const rgba = await canvasRgba(page);
          let lit = 0;
          for (let i = 0; i < rgba.length; i += 4) if (rgba[i] + rgba[i + 1] + rgba[i + 2] > 0) ++lit;

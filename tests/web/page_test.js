@@ -310,15 +310,23 @@ describe('the page', {concurrency}, () => {
     await page.close();
   });
 
-  it('goes full screen by its button and by double-click', async () => {
+  it('goes full screen by its button and by double-click, the end screen with it', async () => {
     const page = await openPage();
     await page.click('[data-sample="/samples/demo.fli"]');
     await waitForPaint(page, (p) => p.frame >= 1);
     await press(page, 'Full screen');
-    await page.waitForFunction(() => document.fullscreenElement?.id === 'stage');
+    await page.waitForFunction(() => document.fullscreenElement?.id === 'screen');
     await screenshot(page, 'full-screen');
     await page.click('#stage', {count: 2});
     await page.waitForFunction(() => document.fullscreenElement === null);
+    await page.click('#stage', {count: 2});
+    await page.waitForFunction(() => document.fullscreenElement?.id === 'screen');
+    await page.focus('#stage');
+    await page.keyboard.press('q');
+    await waitForExit(page, 1);
+    assert.equal(await page.evaluate(() => document.fullscreenElement.contains(
+        document.getElementById('ended')) && !document.getElementById('ended').hidden), true);
+    await screenshot(page, 'full-screen-ended');
     await page.close();
   });
 

@@ -205,11 +205,13 @@
     start(speed !== null ? [path, speed] : [path], name);
   }
 
+  // The picture and the end screen, full screen.
   function toggleFullscreen() {
+    const screen = $('screen');
     if (document.fullscreenElement) {
       document.exitFullscreen();
-    } else if (stage.requestFullscreen) {
-      stage.requestFullscreen().catch(() => {});
+    } else if (screen.requestFullscreen) {
+      screen.requestFullscreen().catch(() => {});
     }
   }
 
