@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "player/flic_records.h"
+#include "flic/flic_records.h"
 
 namespace palomire {
 

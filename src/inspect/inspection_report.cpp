@@ -4,8 +4,8 @@
 #include <memory>
 #include <utility>
 
-#include "decode/chunk_decoders.h"
-#include "player/flic_records.h"
+#include "flic/chunk_kinds.h"
+#include "flic/flic_records.h"
 #include "player/flic_rules.h"
 
 namespace palomire {

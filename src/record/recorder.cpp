@@ -7,9 +7,9 @@
 #include <filesystem>
 
 #include "desktop/realtime_timer.h"
+#include "flic/chunk_kinds.h"
 #include "machine/bios.h"
 #include "machine/vga_rgba.h"
-#include "player/flic_records.h"
 #include "player/player_main.h"
 #include "png/png_io.h"
 #include "record/frame_files.h"
@@ -20,12 +20,6 @@ namespace {
 
 // Space bar.
 constexpr Keystroke kKey{0x39, ' '};
-
-// Chunks that change the frame buffers, not only the palette.
-bool DrawsPixels(uint16_t type) {
-  return type == DELTA_FLC || type == DELTA_FLI || type == BLACK || type == BYTE_RUN ||
-         type == FLI_COPY;
-}
 
 // One trace line, without its newline, into `line`.
 void ToJson(const TraceEvent& e, char (&line)[160]) {

@@ -16,7 +16,7 @@
 #include "controls/controlled_run.h"
 #include "controls/controls_fixtures.h"
 #include "controls/playback_controls.h"
-#include "player/flic_records.h"
+#include "flic/flic_records.h"
 #include "player/player_fixtures.h"
 #include "support/record_harness.h"
 #include "support/temp_dir.h"
