@@ -4,11 +4,9 @@
 
 namespace palomire {
 
-ThreadedControls::ThreadedControls(const std::string& file, uint32_t frame_count,
-                                   bool keyboard_controls, MachineObserver* observer)
-    : controls_(file, frame_count),
-      run_(controls_, *this, observer),
-      keyboard_controls_(keyboard_controls) {}
+ThreadedControls::ThreadedControls(const std::string& file, bool keyboard_controls,
+                                   MachineObserver* observer)
+    : controls_(file), run_(controls_, *this, observer), keyboard_controls_(keyboard_controls) {}
 
 int ThreadedControls::RunProgram(const std::vector<std::string>& args) {
   return run_.Run(args);

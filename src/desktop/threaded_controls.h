@@ -19,10 +19,8 @@ namespace palomire {
 // user does into verbs, each under one lock and waking the program.
 class ThreadedControls : public ControlHost, public ScreenHost {
  public:
-  // `file` and its frame count for the controls; `observer` hears every
-  // machine the program runs on.
-  ThreadedControls(const std::string& file, uint32_t frame_count, bool keyboard_controls,
-                   MachineObserver* observer);
+  // `file` for the controls; `observer` hears every machine the program runs on.
+  ThreadedControls(const std::string& file, bool keyboard_controls, MachineObserver* observer);
 
   // The program thread's entry; returns the exit status.
   int RunProgram(const std::vector<std::string>& args);
