@@ -71,7 +71,7 @@ ControlHost::Nanoseconds ThreadedControls::Now() {
 
 void ThreadedControls::Wait(Nanoseconds deadline, Machine& machine, uint32_t wakeups_seen) {
   mutex_.unlock();
-  machine.SleepUntilWoken(wakeups_seen, deadline);
+  RealtimeTimer::SleepUntil(machine, deadline, wakeups_seen);
   mutex_.lock();
 }
 

@@ -34,10 +34,7 @@ constexpr size_t kHeaderFirstFrame = 80;
 constexpr size_t kHeaderSecondFrame = 84;
 
 // The records are kept as the bytes read: a short read leaves earlier bytes in
-// place. The records themselves are called what the format's own descriptions
-// call them (FLIHead, Framehead, ChunkHead), so the player's members holding
-// them keep those names; the fields have no such names and are named as the
-// rest of the code is.
+// place.
 struct FLIHeadRecord {
   static constexpr uint32_t kBytes = 128;
   std::array<uint8_t, kBytes> bytes{};

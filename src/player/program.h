@@ -14,9 +14,10 @@
 namespace palomire {
 
 // The player's own records. Those the program's description names keep its
-// names (FLIHead, Framehead, ChunkBuffer, Speed), so the code reads as that
-// description does; what is ours alone (the file handle, where playback
-// stands) is named as the rest of the code is.
+// names (FLIHead, Framehead, ChunkBuffer, Speed; ChunkHead in DoChunk), so
+// the code reads as that description does; what it leaves unnamed (the file
+// handle, where playback stands, the records' fields) is named as the rest of
+// the code is.
 struct PlayerState {
   int file = -1;
   FLIHeadRecord FLIHead;
