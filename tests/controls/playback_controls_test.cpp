@@ -236,7 +236,8 @@ TEST_P(ControlsTable, SpeedScalesHostTimeAndLeavesTheTicks) {
   EXPECT_EQ(seen[7].speed_step, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Heights, ControlsTable, ::testing::Values(200, 400));
+INSTANTIATE_TEST_SUITE_P(Heights, ControlsTable, ::testing::Values(200, 400),
+                         [](const auto& info) { return "Height" + std::to_string(info.param); });
 
 // Ends a run that goes on ticking without a stop.
 struct TickLimit : MachineObserver {
