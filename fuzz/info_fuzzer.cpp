@@ -11,6 +11,7 @@
 #include "flic/flic_records.h"
 #include "inspect/flic_inspection.h"
 #include "inspect/inspection_report.h"
+#include "player/chunk_buffer.h"
 
 namespace {
 
