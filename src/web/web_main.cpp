@@ -27,8 +27,9 @@ std::string text_screen;
 std::string report;
 std::string chunk_name;
 
-// What the page shows of playback: the stop shown and the controls' state.
-// A flag is 1 or 0; every field is 0 without a run.
+// What the page shows of playback: the stop shown and the controls' state,
+// the frame count 0 until the program has read the header. A flag is 1 or
+// 0; every field is 0 without a run.
 struct StateField {
   const char* name;
   bool flag;
@@ -113,14 +114,12 @@ EMSCRIPTEN_KEEPALIVE const char* palomire_names() {
   return names.c_str();
 }
 
-// Runs the program with `argc` arguments (0 to 2) on a file of
-// `frame_count` frames; the page awaits it.
-EMSCRIPTEN_KEEPALIVE int palomire_run(int argc, const char* arg1, const char* arg2,
-                                      int frame_count) {
+// Runs the program with `argc` arguments (0 to 2); the page awaits it.
+EMSCRIPTEN_KEEPALIVE int palomire_run(int argc, const char* arg1, const char* arg2) {
   std::vector<std::string> args;
   if (argc >= 1) args.emplace_back(arg1);
   if (argc >= 2) args.emplace_back(arg2);
-  return host.Run(args, uint32_t(std::max(frame_count, 0)));
+  return host.Run(args);
 }
 
 // Verb number `verb` of kVerbs with its argument.

@@ -110,6 +110,8 @@
   }
 
   function onStop(stop) {
+    // The first stop of a run comes after the header, with its frame count.
+    if (lastStop === null) controls.showFrameCount();
     lastStop = stop;
     if (!stop.frameEnd) {
       const {ticks: t, pass, frame, chunk, type} = stop;
