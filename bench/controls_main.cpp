@@ -30,15 +30,15 @@ using Clock = std::chrono::steady_clock;
 // The player under the controls on its own thread, held where a verb leaves it.
 class HeldPlayer {
  public:
-  HeldPlayer(const std::string& path, uint32_t frames)
-      : controls_(path, frames, /*keyboard_controls=*/true, nullptr) {
+  explicit HeldPlayer(const std::string& path)
+      : controls_({{path}}, /*keyboard_controls=*/true, nullptr) {
     controls_.on_held = [this] {
       std::lock_guard lock(mutex_);
       ++holds_;
       held_.notify_all();
     };
     controls_.Control(ControlAction::kFrameForward);  // held at the end of frame 1
-    program_ = std::thread([this, path] { controls_.RunProgram({path}); });
+    program_ = std::thread([this] { controls_.RunProgram(); });
     WaitForHold(0);
   }
   ~HeldPlayer() {
@@ -106,7 +106,7 @@ int Main(int argc, char** argv) {
   const uint32_t frames = FrameCountOf(path);
   std::printf("File: %s, %u frames\n", path.c_str(), frames);
   {
-    HeldPlayer player(path, frames);
+    HeldPlayer player(path);
     std::vector<double> seeks, backs, steps;
     for (int round = 0; round < 5; ++round) {
       for (uint32_t frame : {frames, frames / 4, frames / 2, 1u, 3 * frames / 4, frames - 1}) {

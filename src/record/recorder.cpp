@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "desktop/file_notice.h"
 #include "desktop/realtime_timer.h"
 #include "machine/bios.h"
 #include "machine/vga_rgba.h"
@@ -20,6 +21,9 @@ namespace {
 
 // Space bar.
 constexpr Keystroke kKey{0x39, ' '};
+
+// The status of a command line that cannot be carried out.
+constexpr int kStartPastTheEnd = 2;
 
 // Chunks that change the frame buffers, not only the palette.
 bool DrawsPixels(uint16_t type) {
@@ -114,6 +118,11 @@ int Recorder::Start() {
 
 int Recorder::Finish(int status) {
   lines_ = machine_->dos.TakeLines();
+  if (!options_.args.empty()) {
+    const std::optional<std::string> notice =
+        FileNotice("palomire-record", options_.args[0], lines_, FactsOf(machine_->dos));
+    if (notice) lines_.push_back({Dos::kStderr, *notice});
+  }
   if (gif_ && status == 0 && !output_failed_) {
     // The next pass would start where this run ended.
     std::string error;
@@ -176,11 +185,29 @@ void Recorder::Fail(const std::string& message) {
   machine_->RequestBreak(1);
 }
 
-bool Recorder::BeforeStart(const PlaybackStop& stop) {
-  if (!quiet_.load(std::memory_order_relaxed)) return false;
+void Recorder::RefuseStartPastTheEnd() {
+  if (!controls_ || start_checked_) return;
+  start_checked_ = true;
   // A pipe: its frame count, and with it the target, is known once the
   // program has read it whole.
   if (controls_->LearnFrameCount(*whole_files_)) controls_->SeekToFrame(options_.start_at - 1);
+  const uint64_t frames = controls_->FrameCount();
+  const uint64_t last = frames * options_.passes;
+  if (options_.start_at <= last) return;
+  std::string line = "palomire-record: --start-at " + std::to_string(options_.start_at) +
+                     " is past the last frame: " + options_.args[0] + " has " +
+                     std::to_string(frames) + (frames == 1 ? " frame" : " frames");
+  if (options_.passes > 1) {
+    line += ", " + std::to_string(last) + " in " + std::to_string(options_.passes) + " passes";
+  }
+  own_lines_.push_back({Dos::kStderr, line});
+  machine_->RequestBreak(kStartPastTheEnd);
+}
+
+bool Recorder::BeforeStart(const PlaybackStop& stop) {
+  if (!quiet_.load(std::memory_order_relaxed)) return false;
+  RefuseStartPastTheEnd();
+  if (machine_->BreakRequested()) return true;
   // Output begins with the event after the target.
   if (controls_->AtStop(stop) != PlaybackNext::kRunAhead) {
     quiet_.store(false, std::memory_order_release);
@@ -264,6 +291,7 @@ void Recorder::FrameDone(int pass, int frame) {
 }
 
 void Recorder::PlayFramesReturned(int pass) {
+  RefuseStartPastTheEnd();  // a file of no frames has no stop before this
   if (uint64_t(pass) >= options_.passes) PressKey();
 }
 
