@@ -136,13 +136,21 @@ TEST_F(ControlsWindow, AKeysAnswerStandsOverThePictureForASecond) {
   EXPECT_NE(FrameOfColour(At(kBoxX, kBoxY)), 0) << "something stands over the picture";
   const auto pressed = std::chrono::steady_clock::now();
   ASSERT_TRUE(display_.TypeKey(window_, "space"));
-  ASSERT_TRUE(WaitUntil([&] { return At(kBoxX, kBoxY) == 0x202020; })) << "no message";
-  // Its text, in the bar's ink, along the box.
-  bool ink = false;
-  for (int x = kBoxX; x < kBoxX + 120 && !ink; ++x) {
-    for (int y = kBoxY; y < kBoxY + 30 && !ink; ++y) ink = At(x, y) == 0xD8D8D8;
-  }
-  EXPECT_TRUE(ink) << "the message has no text";
+  // The box in the bar's colour, and its text in the bar's ink, in one picture.
+  auto message = [&] {
+    int w = 0, h = 0;
+    const std::vector<uint32_t> pixels = display_.Pixels(window_, w, h);
+    if (w < kBoxX + 120 || h < kBoxY + 30 || pixels[size_t(kBoxY) * w + kBoxX] != 0x202020) {
+      return false;
+    }
+    for (int y = kBoxY; y < kBoxY + 30; ++y) {
+      for (int x = kBoxX; x < kBoxX + 120; ++x) {
+        if (pixels[size_t(y) * w + x] == 0xD8D8D8) return true;
+      }
+    }
+    return false;
+  };
+  ASSERT_TRUE(WaitUntil(message)) << "no message with its text";
   const int frame = FrameShown();
   EXPECT_NE(frame, 0);
   ASSERT_TRUE(WaitUntil([&] { return FrameOfColour(At(kBoxX, kBoxY)) == frame; }))
@@ -150,7 +158,7 @@ TEST_F(ControlsWindow, AKeysAnswerStandsOverThePictureForASecond) {
   EXPECT_GE(std::chrono::steady_clock::now() - pressed, std::chrono::seconds(1));
   // A step answers too; the paused picture takes its place again after it.
   ASSERT_TRUE(display_.TypeKey(window_, "period"));
-  EXPECT_TRUE(WaitUntil([&] { return At(kBoxX, kBoxY) == 0x202020; })) << "no message";
+  EXPECT_TRUE(WaitUntil(message)) << "no message";
   EXPECT_TRUE(WaitUntil([&] { return FrameOfColour(At(kBoxX, kBoxY)) != 0; }));
   ASSERT_TRUE(display_.TypeKey(window_, "q"));
   EXPECT_EQ(player_->Wait(), std::optional<int>(0));
