@@ -25,6 +25,7 @@ void ThreadedControls::BeginFile(size_t index) {
   run_.reset();
   controls_ = std::make_unique<PlaybackControls>(file, FrameCountOf(file));
   run_ = std::make_unique<ControlledRun>(*controls_, *this, observer_);
+  run_->ShareWholeFiles(whole_files_);  // a pipe of the list plays again when it comes back
 }
 
 void ThreadedControls::GoToFile(size_t index) {

@@ -82,6 +82,7 @@ class ThreadedControls : public ControlHost, public ScreenHost {
   std::unique_ptr<PlaybackControls> controls_;
   std::unique_ptr<ControlledRun> run_;
   std::vector<TextLine> lines_;
+  std::shared_ptr<WholeFiles> whole_files_ = std::make_shared<WholeFiles>();
   std::shared_ptr<Machine> shown_;  // host thread: the machine Shown() returned last
 };
 
