@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "player/flic_records.h"
+#include "flic/chunk_kinds.h"
 
 namespace palomire {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "player/flic_records.h"
+#include "flic/flic_records.h"
 
 namespace palomire {
 

@@ -23,7 +23,7 @@ void ThreadedControls::BeginFile(size_t index) {
   const std::vector<std::string>& args = runs_[index];
   const std::string file = args.empty() ? std::string() : args[0];
   run_.reset();
-  controls_ = std::make_unique<PlaybackControls>(file, FrameCountOf(file));
+  controls_ = std::make_unique<PlaybackControls>(file);
   run_ = std::make_unique<ControlledRun>(*controls_, *this, observer_);
   run_->ShareWholeFiles(whole_files_);  // a pipe of the list plays again when it comes back
 }
@@ -137,7 +137,7 @@ ControlHost::Nanoseconds ThreadedControls::Now() {
 
 void ThreadedControls::Wait(Nanoseconds deadline, Machine& machine, uint32_t wakeups_seen) {
   mutex_.unlock();
-  machine.SleepUntilWoken(wakeups_seen, deadline);
+  RealtimeTimer::SleepUntil(machine, deadline, wakeups_seen);
   mutex_.lock();
 }
 

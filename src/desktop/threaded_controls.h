@@ -48,7 +48,6 @@ class ThreadedControls : public ControlHost, public ScreenHost {
   Machine& Shown() override;
   void ProgramKey(Keystroke key) override;
   void Quit(int status) override;
-  bool HasControls() const override { return true; }
   bool KeyboardControls() const override { return keyboard_controls_; }
   void Control(ControlAction action) override;
   void SeekInPass(uint32_t frame) override;

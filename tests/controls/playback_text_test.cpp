@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/playback_text.h"
-#include "player/flic_records.h"
+#include "flic/chunk_kinds.h"
 
 namespace palomire::testing {
 namespace {
