@@ -135,10 +135,18 @@ bool GifRecording::Write(const ScanoutImage& screen, uint64_t end, std::string* 
     writer_ = std::make_unique<GifWriter>(path_, width_, height_);
     scaled_.resize(size_t(width_) * height_);
   }
+  if (columns_.size() != size_t(width_)) {
+    columns_.resize(width_);
+    for (int x = 0; x < width_; ++x) columns_[x] = x * screen.width / width_;
+  }
   for (int y = 0; y < height_; ++y) {
     const uint8_t* row = &screen.pixels[size_t(y * screen.height / height_) * screen.width];
     uint8_t* out = &scaled_[size_t(y) * width_];
-    for (int x = 0; x < width_; ++x) out[x] = row[x * screen.width / width_];
+    if (width_ == screen.width) {
+      std::memcpy(out, row, size_t(width_));
+    } else {
+      for (int x = 0; x < width_; ++x) out[x] = row[columns_[x]];
+    }
   }
   const std::array<uint8_t, 768> palette = DacToRgb8(screen.dac);
 

@@ -70,6 +70,7 @@ class GifRecording {
   uint64_t written_cs_ = 0;  // delays written so far
   ScanoutImage seam_;        // the cleared screen, then the pictures of the loop's seam
   std::vector<uint8_t> scaled_;
+  std::vector<int> columns_;  // the scanout's column for each of the GIF's
 };
 
 }  // namespace palomire
