@@ -11,9 +11,10 @@ namespace palomire {
 
 namespace {
 
-// libwebp's lossless effort: 0 (fastest) to 9 (smallest). At 5 the samples
-// come out within a few per cent of 9 in a fraction of its time.
-constexpr int kLosslessLevel = 5;
+// libwebp's lossless effort, 0 (fastest) to 9. On the samples every level
+// from 3 to 9 gives sizes within 1 % of each other (0 three times larger),
+// and 9 takes a hundred times as long as 3.
+constexpr int kLosslessLevel = 3;
 
 }  // namespace
 
