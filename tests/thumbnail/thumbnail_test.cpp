@@ -171,11 +171,11 @@ TEST(Thumbnail, PixelsAreTheMeanOfTheAreaTheyCover) {
   EXPECT_LT(best, 0.002 * 65535) << compare.out;
 }
 
-// A file the player refuses shows its postage stamp (six-cube colours,
-// byte-run coded here), at the file's shape.
+// A file the player gives up on before its first frame is whole (a chunk
+// type it does not know, after the stamp) shows its postage stamp: six-cube
+// colours, byte-run coded here, at the file's shape.
 TEST(Thumbnail, APostageStampWhenThePlayerShowsNothing) {
-  FlicBuilder b(flic::kFlcMagic, 480);
-  b.Set16(flic::kHeaderWidth, 640);
+  FlicBuilder b(flic::kFlcMagic, 200);
   std::vector<uint8_t> stamp = {63, 0, 100, 0, 1, 0};  // height, width, six-cube
   std::vector<uint8_t> rows;
   for (int y = 0; y < 63; ++y) {
@@ -185,16 +185,16 @@ TEST(Thumbnail, APostageStampWhenThePlayerShowsNothing) {
   const uint32_t size = uint32_t(6 + rows.size());
   stamp.insert(stamp.end(), {uint8_t(size), uint8_t(size >> 8), 0, 0, 15, 0});
   stamp.insert(stamp.end(), rows.begin(), rows.end());
-  b.AddFrame().Chunk(flic::PSTAMP, stamp);
+  b.AddFrame().Chunk(flic::PSTAMP, stamp).Chunk(14, {1, 2, 3, 4});
   TempDir dir;
-  const std::string input = ReadOnlyInput(dir, "big.flc", b.Build());
+  const std::string input = ReadOnlyInput(dir, "stamp.flc", b.Build());
   const ShellRun refused = RunShell(std::string(PALOMIRE_RECORD_BIN) + " " + input + " 2>&1");
-  ASSERT_EQ(refused.out, "Unsupported resolution\n");
+  ASSERT_EQ(refused.out, "Wrong type\n");
   const ShellRun run = Thumbnail(input + " " + dir.File("thumb.png"));
   ASSERT_EQ(run.status, 0) << run.err;
   const std::optional<PngPicture> thumbnail = ReadThumbnail(dir.File("thumb.png"));
   ASSERT_TRUE(thumbnail);
-  EXPECT_EQ(thumbnail->width, 100);  // the stamp's width, at 640x480's 4:3
+  EXPECT_EQ(thumbnail->width, 100);  // the stamp's width, at 320x200's 4:3
   EXPECT_EQ(thumbnail->height, 75);
   const uint8_t* top = &thumbnail->pixels[0];
   const uint8_t* bottom = &thumbnail->pixels[size_t(74 * 100) * 4];
