@@ -11,11 +11,19 @@ namespace {
 // A PSTAMP chunk's data: height, width, six-cube, then the stamp's own chunk.
 std::vector<uint8_t> Stamp(uint16_t width, uint16_t height, uint16_t type,
                            const std::vector<uint8_t>& data, int size_change = 0) {
-  std::vector<uint8_t> stamp = {
-      uint8_t(height), uint8_t(height >> 8), uint8_t(width), uint8_t(width >> 8), 1, 0};
   const uint32_t size = uint32_t(int(6 + data.size()) + size_change);
-  stamp.insert(stamp.end(), {uint8_t(size), uint8_t(size >> 8), uint8_t(size >> 16),
-                             uint8_t(size >> 24), uint8_t(type), uint8_t(type >> 8)});
+  std::vector<uint8_t> stamp = {uint8_t(height),
+                                uint8_t(height >> 8),
+                                uint8_t(width),
+                                uint8_t(width >> 8),
+                                1,
+                                0,
+                                uint8_t(size),
+                                uint8_t(size >> 8),
+                                uint8_t(size >> 16),
+                                uint8_t(size >> 24),
+                                uint8_t(type),
+                                uint8_t(type >> 8)};
   stamp.insert(stamp.end(), data.begin(), data.end());
   return stamp;
 }
