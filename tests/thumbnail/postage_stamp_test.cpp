@@ -2,6 +2,8 @@
 // nothing (no read past the bytes there are) for a stamp that does not fit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "encode/flic_builder.h"
 #include "thumbnail/postage_stamp.h"
 
@@ -24,7 +26,8 @@ std::vector<uint8_t> Stamp(uint16_t width, uint16_t height, uint16_t type,
                                 uint8_t(size >> 24),
                                 uint8_t(type),
                                 uint8_t(type >> 8)};
-  stamp.insert(stamp.end(), data.begin(), data.end());
+  stamp.resize(12 + data.size());
+  std::copy(data.begin(), data.end(), stamp.begin() + 12);
   return stamp;
 }
 
