@@ -29,20 +29,10 @@ for name in demo.fli tall.flc; do
 done
 files+=("$files_dir/scene.flc")
 
-now_ns() { date +%s%N; }
+source "$root/bench/best_run.sh"
 
 # Fastest of $runs runs of the command, in milliseconds.
-best_ms() {
-  local best=0 start end t
-  for ((r = 0; r < runs; r++)); do
-    start=$(now_ns)
-    "$@" >/dev/null 2>&1
-    end=$(now_ns)
-    t=$((end - start))
-    if [ "$best" -eq 0 ] || [ "$t" -lt "$best" ]; then best=$t; fi
-  done
-  awk -v n="$best" 'BEGIN { printf "%.1f", n / 1e6 }'
-}
+best_ms() { awk -v n="$(best_ns "$@")" 'BEGIN { printf "%.1f", n / 1e6 }'; }
 
 echo "machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), load $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "ffmpeg: $(ffmpeg -hide_banner -version | head -1)"
