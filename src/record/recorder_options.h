@@ -64,7 +64,7 @@ inline constexpr const char* kRecorderHelp =
     "  --gif OUT.gif          the passes as an animated GIF that loops forever\n"
     "  --webp OUT.webp        the passes as a lossless animated WebP, timed in ms\n"
     "  --video OUT            the passes as a video through the ffmpeg program:\n"
-    "                         OUT.mp4 (H.264), OUT.webm (VP9), OUT.mkv (FFV1, lossless)\n"
+    "                         .mp4 (H.264), .webm (VP9), .mkv (FFV1, lossless)\n"
     "  --rate N               with --video: N frames a second (default 60)\n"
     "  --video-args ARGS      with --video: more ffmpeg options, split at spaces\n"
     "  --scale WxH            resize the GIF, WebP or video by nearest neighbour\n"
