@@ -3,15 +3,17 @@
 #include <algorithm>
 
 #include "machine/picture_aspect.h"
-#include "player/flic_records.h"
+#include "flic/chunk_kinds.h"
+#include "flic/flic_records.h"
 
 namespace palomire {
 
 namespace {
 
-// The stamp's own chunk types, inside the PSTAMP chunk.
-constexpr uint16_t kStampByteRun = 15;
-constexpr uint16_t kStampCopy = 16;
+// The stamp's own chunk inside the PSTAMP chunk: byte-run rows or stored
+// pixels, under the types of the frame's BYTE_RUN and FLI_COPY chunks.
+constexpr uint16_t kStampByteRun = BYTE_RUN;
+constexpr uint16_t kStampCopy = FLI_COPY;
 // PSTAMP's header after the chunk head: height, width, colour translation.
 constexpr size_t kStampHeaderBytes = 6;
 constexpr uint32_t kLargestStampSide = 1024;

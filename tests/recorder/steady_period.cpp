@@ -2,15 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "player/flic_records.h"
+#include "flic/chunk_kinds.h"
 #include "recorder/gif_frames.h"
 #include "support/record_harness.h"
 
 namespace palomire::testing {
 
 bool Draws(uint16_t type) {
-  return type == BYTE_RUN || type == BLACK || type == FLI_COPY || type == DELTA_FLI ||
-         type == DELTA_FLC;
+  const ChunkKind* kind = FindChunkKind(type);
+  return kind != nullptr && kind->draws_pixels;
 }
 
 Period SteadyPeriod(const std::string& file, const std::vector<std::string>& extra, int width,
