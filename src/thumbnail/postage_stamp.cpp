@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "machine/picture_aspect.h"
 #include "flic/chunk_kinds.h"
 #include "flic/flic_records.h"
+#include "machine/picture_aspect.h"
 
 namespace palomire {
 
