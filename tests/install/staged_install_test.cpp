@@ -114,8 +114,10 @@ TEST_F(StagedInstall, DesktopEntryAndMimePackagePassTheirValidators) {
   EXPECT_EQ(caches.status, 0);
   EXPECT_EQ(caches.out, "");
   const std::string entry = ReadFile(Data() + "/applications/palomire.desktop");
-  for (const char* line :
-       {"Exec=palomire %f\n", "MimeType=video/x-flic;\n", "Icon=palomire\n", "Terminal=false\n"}) {
+  // Opened from the desktop it is a media player: the keys control playback,
+  // and the files chosen play as a list.
+  for (const char* line : {"Exec=palomire --controls %F\n", "MimeType=video/x-flic;\n",
+                           "Icon=palomire\n", "Terminal=false\n"}) {
     EXPECT_NE(entry.find(line), std::string::npos) << line;
   }
 }
@@ -150,6 +152,46 @@ TEST_F(StagedInstall, FlicFilesAreKnownByNameAndByTheMagicAtOffset4) {
   }
 }
 
+// What a file manager does for a FLIC file without its extension: asks for
+// its type, which the magic at offset 4 gives (beside the system's own MIME
+// packages too), finds the thumbnailer that lists the type, and runs its
+// command with the file, a temporary output and the size, without a display.
+TEST_F(StagedInstall, AFileManagerGetsAThumbnailOfAFlicFileWithoutItsExtension) {
+  ASSERT_EQ(UpdateCaches().status, 0);
+  const std::string input = root_->File("an animation");
+  ASSERT_EQ(RunShell("cp " + Quoted(std::string(PALOMIRE_SOURCE_DIR) + "/samples/tall.flc") + " " +
+                     Quoted(input) + " && chmod 0444 " + Quoted(input))
+                .status,
+            0);
+  for (const std::string& data_dirs : {Data(), Data() + ":/usr/local/share:/usr/share"}) {
+    const ShellRun type = RunShell(DesktopEnvironment() + "XDG_DATA_DIRS=" + Quoted(data_dirs) +
+                                   " gio info -a standard::content-type " + Quoted(input));
+    EXPECT_NE(type.out.find("standard::content-type: video/x-flic\n"), std::string::npos)
+        << data_dirs << ": " << type.out;
+  }
+  const std::string entry = ReadFile(Data() + "/thumbnailers/palomire.thumbnailer");
+  for (const char* line : {"[Thumbnailer Entry]\n", "TryExec=palomire-thumbnail\n",
+                           "Exec=palomire-thumbnail %i %o %s\n", "MimeType=video/x-flic;\n"}) {
+    EXPECT_NE(entry.find(line), std::string::npos) << line;
+  }
+  // The Exec line with its fields filled in, as the file manager does.
+  const size_t exec = entry.find("\nExec=");
+  ASSERT_NE(exec, std::string::npos);
+  std::string command = entry.substr(exec + 6, entry.find('\n', exec + 1) - exec - 6);
+  const std::string out = root_->File("thumbnailer-XXXX/out.png");
+  ASSERT_EQ(RunShell("mkdir -p " + Quoted(root_->File("thumbnailer-XXXX"))).status, 0);
+  for (const auto& [field, value] : {std::pair<std::string, std::string>{"%i", Quoted(input)},
+                                     {"%o", Quoted(out)},
+                                     {"%s", "128"}}) {
+    command.replace(command.find(field), 2, value);
+  }
+  const ShellRun run =
+      RunShell(DesktopEnvironment() + "env -u DISPLAY -u WAYLAND_DISPLAY " + command + " 2>&1");
+  EXPECT_EQ(run.status, 0) << command << ": " << run.out;
+  EXPECT_EQ(RunShell("file -b " + Quoted(out)).out,
+            "PNG image data, 128 x 96, 8-bit/color RGB, non-interlaced\n");
+}
+
 TEST_F(StagedInstall, OpeningAFlicFileStartsThePlayerOnIt) {
   ASSERT_EQ(UpdateCaches().status, 0);
   const ShellRun handler = RunShell(DesktopEnvironment() + "gio mime video/x-flic 2>&1");
@@ -174,7 +216,9 @@ TEST_F(StagedInstall, OpeningAFlicFileStartsThePlayerOnIt) {
       " & " + DesktopEnvironment() + "SDL_VIDEODRIVER=dummy gio open " + Quoted(clip) + " > " +
       Quoted(pipe) + " 2>&1; status=$?; wait $! || exit 124; exit $status; }");
   EXPECT_EQ(open.status, 0);
-  EXPECT_EQ(ReadFile(said), "Unsupported resolution\n");
+  EXPECT_EQ(ReadFile(said), "Unsupported resolution\npalomire: " + clip +
+                                " is 320x300, which the DOS player does not show; --any-size "
+                                "plays it\n");
 }
 
 TEST_F(StagedInstall, ManPagesHaveTheirSectionsAndRenderWithoutWarnings) {
@@ -274,6 +318,87 @@ TEST(InstallAndUninstall, TheDirectoriesTheInstallMadeGoWhenLeftEmpty) {
           "opt/palomire/share/icons/hicolor/48x48/apps/other.png", "opt/palomire/share/man/"}));
   EXPECT_EQ(EntriesUnder(lists), std::vector<std::string>{}) << "the lists are left";
 }
+
+// `make install` and `make uninstall` into a live prefix (no DESTDIR), with
+// the build folder and the lists' folder named relative to where they run
+// (as the Makefile's BUILD=build does) or absolute: uninstalling leaves the
+// prefix as it was, the system's caches that the install refreshed
+// refreshed again (another package's type and entry stay known, ours not)
+// and, where nothing else was there, no cache and no directory behind.
+struct LiveCase {
+  const char* name;
+  bool relative;
+  bool other_package;  // the prefix holds another package's type and entry
+};
+
+void PrintTo(const LiveCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class LiveInstall : public ::testing::TestWithParam<LiveCase> {};
+
+TEST_P(LiveInstall, UninstallLeavesThePrefixAsItWas) {
+  const LiveCase c = GetParam();
+  TempDir root;
+  const std::string prefix = root.File("prefix"), data = prefix + "/share";
+  if (c.other_package) {
+    ASSERT_TRUE(std::filesystem::create_directories(data + "/mime/packages"));
+    ASSERT_TRUE(std::filesystem::create_directories(data + "/applications"));
+    std::ofstream(data + "/mime/packages/other.xml")
+        << ("<?xml version=\"1.0\"?>\n<mime-info "
+            "xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+            "<mime-type type=\"text/x-other\"><glob pattern=\"*.other\"/></mime-type>\n"
+            "</mime-info>\n");
+    std::ofstream(data + "/applications/other.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Other\nExec=other %f\n"
+           "MimeType=text/x-other;\n";
+    ASSERT_EQ(RunShell("update-mime-database " + Quoted(data + "/mime") +
+                       " 2>/dev/null && update-desktop-database " + Quoted(data + "/applications"))
+                  .status,
+              0);
+  }
+  const std::vector<std::string> before = EntriesUnder(root.path());
+  const std::string build =
+      c.relative ? std::filesystem::relative(PALOMIRE_BUILD_DIR, root.path()).string()
+                 : std::string(PALOMIRE_BUILD_DIR);
+  const std::string lists = c.relative ? "lists" : root.File("lists");
+  const std::string cmake_dir = std::string(PALOMIRE_SOURCE_DIR) + "/cmake";
+  const std::string in_root =
+      "cd " + Quoted(root.path()) + " && env -u DESTDIR " + Quoted(PALOMIRE_CMAKE);
+  const ShellRun install = RunShell(in_root + " -DBUILD=" + Quoted(build) +
+                                    " -DPREFIX=" + Quoted(prefix) + " -DLISTS=" + Quoted(lists) +
+                                    " -P " + Quoted(cmake_dir + "/Install.cmake") + " 2>&1");
+  ASSERT_EQ(install.status, 0) << install.out;
+  ASSERT_EQ(ReadFile(root.File("lists/installed-files.txt")).rfind(prefix + "/bin/palomire\n", 0),
+            0u)
+      << "the list does not name the installed files";
+  EXPECT_NE(ReadFile(data + "/mime/globs2").find("video/x-flic"), std::string::npos)
+      << "the install did not refresh the MIME cache";
+
+  const ShellRun uninstall =
+      RunShell(in_root + " -DMANIFEST=" + Quoted(lists + "/installed-files.txt") +
+               " -DDIRS=" + Quoted(lists + "/installed-dirs.txt") + " -P " +
+               Quoted(cmake_dir + "/Uninstall.cmake") + " 2>&1");
+  ASSERT_EQ(uninstall.status, 0) << uninstall.out;
+  std::vector<std::string> after = EntriesUnder(root.path());
+  after.erase(std::remove(after.begin(), after.end(), "lists/"), after.end());
+  EXPECT_EQ(after, before);
+  if (c.other_package) {
+    const std::string globs = ReadFile(data + "/mime/globs2");
+    EXPECT_EQ(globs.find("video/x-flic"), std::string::npos) << globs;
+    EXPECT_NE(globs.find("text/x-other"), std::string::npos) << globs;
+    const std::string entries = ReadFile(data + "/applications/mimeinfo.cache");
+    EXPECT_EQ(entries.find("palomire.desktop"), std::string::npos) << entries;
+    EXPECT_NE(entries.find("other.desktop"), std::string::npos) << entries;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, LiveInstall,
+                         ::testing::Values(LiveCase{"RelativeIntoAnEmptyPrefix", true, false},
+                                           LiveCase{"AbsoluteIntoAnEmptyPrefix", false, false},
+                                           LiveCase{"RelativeBesideAnotherPackage", true, true},
+                                           LiveCase{"AbsoluteBesideAnotherPackage", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace palomire::testing
