@@ -79,7 +79,10 @@ class PlaybackControls {
   uint64_t Changes() const { return changes_; }
 
   // The program's side. At every stop: records it and says what to do next.
+  // The program stands there until LeftStop.
   PlaybackNext AtStop(const PlaybackStop& stop);
+  // The program goes on from its stop: a target there lies behind it now.
+  void LeftStop() { at_stop_ = false; }
   // While the program waits or is held: what to do now.
   PlaybackNext Next() const;
   // A fresh run of the program has begun: its stops count from the start.
@@ -88,6 +91,8 @@ class PlaybackControls {
   bool RunningAhead() const { return target_.kind != Target::kNone; }
   // A step or a seek is under way (a replay pending, or a target ahead).
   bool Busy() const { return replay_ || RunningAhead(); }
+  // The running program is given up at its next look, for a fresh run.
+  bool ReplayPending() const { return replay_; }
 
  private:
   struct Target {
@@ -106,8 +111,9 @@ class PlaybackControls {
   uint32_t frame_count_;
   bool paused_ = false;
   int speed_step_ = 0;
-  PlaybackStop shown_;  // last stop shown to the user
-  PlaybackStop run_;    // last stop of the running program
+  PlaybackStop shown_;    // last stop shown to the user
+  PlaybackStop run_;      // last stop of the running program
+  bool at_stop_ = false;  // the program stands at `run_`, between AtStop and LeftStop
   bool run_presented_ = false;
   uint64_t run_previous_ticks_ = 0;  // of the presentation before `run_`'s last one
   Target target_;
