@@ -18,7 +18,8 @@
 namespace palomire::testing {
 namespace {
 
-// Presentations by the end of frames 3, 5 and 6 of BlockAnimation.
+// Presentations by the end of frames 2 to 6 of BlockAnimation.
+constexpr uint64_t kEndOfFrame2 = 3;
 constexpr uint64_t kEndOfFrame3 = 5;
 constexpr uint64_t kEndOfFrame5 = 8;
 constexpr uint64_t kEndOfFrame6 = 9;
@@ -119,6 +120,39 @@ TEST_F(VerbMoments, ASeekToTheStopAProgramHasJustLeftLandsOnIt) {
   };
   StepBackFromFrame6AndLandOnFrame3();
   EXPECT_TRUE(sought);
+  EXPECT_EQ(run_.Runs(), 3u);
+}
+
+// A seek behind the stop a replay has passed, made before it comes to the
+// next, replays again; until that one lands, the picture stays the one
+// held, not that of the stop where the abandoned replay is given up.
+TEST_F(VerbMoments, AReplayGivenUpForAnotherLeavesThePictureHeld) {
+  const Machine* held = nullptr;
+  int run_ahead_stops = 0;
+  bool after_frame_4 = false;
+  host_.on_stop = [&](const PlaybackStop& stop, PlaybackNext next) {
+    if (next == PlaybackNext::kPlay || next == PlaybackNext::kHold || held == nullptr) return;
+    ++run_ahead_stops;
+    EXPECT_EQ(run_.Shown().get(), held) << "run " << run_.Runs() << ", " << stop.presentation;
+    after_frame_4 = run_.Runs() == 2 && stop.frame_end && stop.frames_done == 4;
+  };
+  tap_.on_keyboard = [&] {
+    if (after_frame_4 && run_.Runs() == 2) controls_.SeekToFrame(2);  // before its next stop
+  };
+  host_.on_hold = [&] {
+    holds_.push_back(controls_.Shown().presentation);
+    held = run_.Shown().get();
+    if (holds_.size() == 1) {
+      controls_.StepFrames(-1);
+      return;
+    }
+    ExpectShownAtEndOf(kEndOfFrame2);
+    run_.Quit(0);
+  };
+  controls_.Pause();
+  controls_.SeekToFrame(6);
+  EXPECT_EQ(run_.Run({file_.path()}), 0);
+  EXPECT_GT(run_ahead_stops, 0);
   EXPECT_EQ(run_.Runs(), 3u);
 }
 
