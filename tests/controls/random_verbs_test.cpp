@@ -20,6 +20,11 @@ constexpr uint32_t kFrames = 8;            // BlockAnimation's
 constexpr uint64_t kReferencePasses = 20;  // further than any sequence goes
 constexpr uint64_t kFirstSeed = 25'000;
 
+// Every moment a host's thread may pick, holds and run-ahead stops more often.
+const std::vector<Moment> kCoreMoments = {
+    Moment::kHold,         Moment::kHold, Moment::kStop,         Moment::kRunAheadStop,
+    Moment::kRunAheadStop, Moment::kWait, Moment::kBetweenStops, Moment::kAtOnce};
+
 int SequenceCount() {
   const char* count = std::getenv("PALOMIRE_VERB_SEQUENCES");
   return count != nullptr && std::atoi(count) > 0 ? std::atoi(count) : 1000;
@@ -81,7 +86,7 @@ class RandomVerbs : public ::testing::TestWithParam<int> {
 
 TEST_P(RandomVerbs, NamedSequencesAgreeWithTheRecorder) {
   for (const Sequence& sequence : Sequences()) {
-    DriveVerbs(file_.path(), reference_, sequence.actions, sequence.name);
+    DriveCore(file_.path(), reference_, sequence.actions, sequence.name);
   }
 }
 
@@ -91,8 +96,8 @@ TEST_P(RandomVerbs, SeededSequencesAgreeWithTheRecorder) {
     const uint64_t seed = kFirstSeed + uint64_t(i);
     std::mt19937_64 random(seed);
     const int verbs = int(std::uniform_int_distribution<int>(3, 14)(random));
-    DriveVerbs(file_.path(), reference_, RandomActions(random, kFrames, verbs),
-               "seed " + std::to_string(seed));
+    DriveCore(file_.path(), reference_, RandomActions(random, kFrames, verbs, kCoreMoments),
+              "seed " + std::to_string(seed));
   }
 }
 

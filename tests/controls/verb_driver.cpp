@@ -23,97 +23,51 @@ struct Landing {
 constexpr int kPatience = 64;
 constexpr uint64_t kMaxStops = 20000;
 
-class VerbDriver : public ControlHost, public MachineObserver {
+}  // namespace
+
+class VerbEngine::Impl {
  public:
-  VerbDriver(const std::string& path, const Reference& reference, std::vector<Action> actions,
-             std::string name)
-      : reference_(reference),
-        actions_(std::move(actions)),
-        controls_(path, reference.frame_count),
-        run_(controls_, *this, this) {
+  Impl(const Reference& reference, std::vector<Action> actions, std::string name, DrivenRun& run)
+      : reference_(reference), actions_(std::move(actions)), run_(run) {
     log_ << name << ":";
   }
 
-  int Drive(const std::string& path) {
-    controls_.Pause();
-    const int status = run_.Run({path});
-    if (failed_) return status;
+  void Finish(int status, bool key_left) {
+    if (std::getenv("PALOMIRE_VERB_LOG") != nullptr) std::printf("%s\n", Log().c_str());
+    if (failed_) return;
     if (key_pressed_) {
       EXPECT_EQ(status, 0) << Log();
-      EXPECT_TRUE(run_.Running()->keyboard.KeyWaiting()) << "the key was not left " << Log();
+      EXPECT_TRUE(key_left) << "the key was not left " << Log();
     } else if (!beyond_reference_) {
+      EXPECT_EQ(status, 0) << Log();
       EXPECT_EQ(next_, actions_.size()) << "not every verb came " << Log();
       EXPECT_FALSE(landing_) << "the last step or seek never landed " << Log();
     }
-    if (std::getenv("PALOMIRE_VERB_LOG") != nullptr) std::printf("%s\n", Log().c_str());
-    return status;
   }
 
-  // ControlHost
-  Nanoseconds Now() override { return now_; }
-
-  void Wait(Nanoseconds deadline, Machine& /*machine*/, uint32_t /*wakeups_seen*/) override {
-    if (deadline != kForever) {
-      if (!Opportunity(Moment::kWait)) now_ = std::max(now_, deadline);
-      return;  // early after a verb: the program looks at the controls again
-    }
-    Hold();
-  }
-
-  void Stopped(const PlaybackStop& stop, PlaybackNext next) override {
+  void Stopped(const PlaybackStop& stop, PlaybackNext next) {
     stop_ = stop;
     next_decision_ = next;
     palette_loaded_ = false;
     if (++stops_ > kMaxStops) return Fail("the program never came to a hold");
-    const bool landed = next == PlaybackNext::kPlay || next == PlaybackNext::kHold;
-    if (landed) {
-      if (stop.presentation > reference_.presents.size()) {
-        beyond_reference_ = true;  // played past what the reference holds: enough
-        run_.Quit(0);
-        return;
-      }
-      if (landing_ && !controls_.Busy()) CheckLanding("at its stop");
-      CheckShown("a stop shown");
-      if (key_pressed_ && ++stops_after_key_ > kStopsAfterKey) {
-        return Fail("the program went on after the key");
-      }
+    if (next != PlaybackNext::kPlay && next != PlaybackNext::kHold) return;
+    if (stop.presentation > reference_.presents.size()) {
+      beyond_reference_ = true;  // played past what the reference holds: enough
+      run_.Quit(0);
+      return;
     }
-    if (!Opportunity(Moment::kStop) && next == PlaybackNext::kRunAhead) {
-      Opportunity(Moment::kRunAheadStop);
+    if (landing_ && !Controls().Busy()) CheckLanding("at its stop");
+    CheckShown("a stop shown");
+    if (key_pressed_ && ++stops_after_key_ > kStopsAfterKey) {
+      Fail("the program went on after the key");
     }
   }
 
-  // MachineObserver: moments between stops.
-  void DacLoaded() override {
-    palette_loaded_ = true;
-    Opportunity(Moment::kBetweenStops);
-  }
-  void KeyboardPolled() override { Opportunity(Moment::kBetweenStops); }
-  void Irq0Raised(uint64_t /*count*/) override { Opportunity(Moment::kBetweenStops); }
+  void PaletteLoaded() { palette_loaded_ = true; }
 
- private:
-  static constexpr int kStopsAfterKey = 6;  // a frame's chunks and its end, and a pass's end
-
-  std::string Log() const { return log_.str(); }
-
-  void Fail(const std::string& what) {
-    if (failed_) return;
-    failed_ = true;
-    ADD_FAILURE() << what << "\n  shown: " << StopText(controls_.Shown()) << "\n  " << Log();
-    run_.Quit(1);
-  }
-
-  static std::string StopText(const PlaybackStop& stop) {
-    std::ostringstream s;
-    s << (stop.frame_end ? "end of frame " : "presentation ")
-      << (stop.frame_end ? stop.frames_done : stop.presentation) << " (pass " << stop.pass
-      << " frame " << stop.frame << " chunk " << stop.chunk << ", " << stop.ticks << " ticks)";
-    return s.str();
-  }
-
-  void Hold() {
+  void Held() {
     if (failed_ || beyond_reference_) return run_.Quit(failed_ ? 1 : 0);
-    if (controls_.Busy()) return Fail("held while a step or seek is under way");
+    if (Controls().Busy()) return Fail("held while a step or seek is under way");
     if (key_pressed_) return Fail("held after a key: the key was lost");
     if (landing_) CheckLanding("at a hold");
     CheckShown("a hold");
@@ -131,7 +85,7 @@ class VerbDriver : public ControlHost, public MachineObserver {
     if (issuing_ || failed_ || beyond_reference_) return false;
     if (next_ >= actions_.size()) {
       // Every verb came: a playing program is paused to end on a hold.
-      if (key_pressed_ || controls_.Paused() || final_pause_) return false;
+      if (key_pressed_ || Controls().Paused() || final_pause_) return false;
       final_pause_ = true;
       log_ << "\n  " << MomentName(moment) << ", at the end: ";
       Issue({Verb::kPause});
@@ -157,12 +111,33 @@ class VerbDriver : public ControlHost, public MachineObserver {
     return true;
   }
 
+ private:
+  static constexpr int kStopsAfterKey = 6;  // a frame's chunks and its end, and a pass's end
+
+  PlaybackControls& Controls() { return run_.Controls(); }
+  std::string Log() const { return log_.str(); }
+
+  void Fail(const std::string& what) {
+    if (failed_) return;
+    failed_ = true;
+    ADD_FAILURE() << what << "\n  shown: " << StopText(Controls().Shown()) << "\n  " << Log();
+    run_.Quit(1);
+  }
+
+  static std::string StopText(const PlaybackStop& stop) {
+    std::ostringstream s;
+    s << (stop.frame_end ? "end of frame " : "presentation ")
+      << (stop.frame_end ? stop.frames_done : stop.presentation) << " (pass " << stop.pass
+      << " frame " << stop.frame << " chunk " << stop.chunk << ", " << stop.ticks << " ticks)";
+    return s.str();
+  }
+
   void Issue(const Verb& verb) {
     issuing_ = true;
     log_ << VerbText(verb);
-    const PlaybackStop shown = controls_.Shown();
+    const PlaybackStop shown = Controls().Shown();
     // Where relative steps count from: the target under way, or the stop shown.
-    const bool under_way = controls_.Busy() && landing_.has_value();
+    const bool under_way = Controls().Busy() && landing_.has_value();
     auto from = [&](Landing::Kind kind, uint64_t otherwise) {
       return under_way && landing_->kind == kind ? landing_->value : otherwise;
     };
@@ -172,76 +147,75 @@ class VerbDriver : public ControlHost, public MachineObserver {
     };
     switch (verb.kind) {
       case Verb::kPause:
-        controls_.Pause();
+        Controls().Pause();
         break;
       case Verb::kResume:
-        controls_.Resume();
+        Controls().Resume();
         break;
       case Verb::kTogglePause:
-        controls_.TogglePause();
+        Controls().TogglePause();
         break;
       case Verb::kStepFrames: {
         const bool within = !shown.frame_end && shown.presentation > 0;
         const int64_t base =
             int64_t(from(Landing::kFrameEnd, shown.frames_done + (within ? 1 : 0)));
         to_frame(base + verb.arg);
-        controls_.StepFrames(int(verb.arg));
+        Controls().StepFrames(int(verb.arg));
         break;
       }
       case Verb::kStepChunks: {
         const int64_t base = int64_t(from(Landing::kPresentation, shown.presentation));
         landing_ = Landing{Landing::kPresentation, uint64_t(std::max<int64_t>(base + verb.arg, 1))};
-        controls_.StepChunks(int(verb.arg));
+        Controls().StepChunks(int(verb.arg));
         break;
       }
       case Verb::kSeekToFrame:
         to_frame(verb.arg);
-        controls_.SeekToFrame(uint64_t(verb.arg));
+        Controls().SeekToFrame(uint64_t(verb.arg));
         break;
       case Verb::kSeekInPass: {
         const int64_t pass = std::max(shown.pass, 1);
         const int64_t n = reference_.frame_count;
         to_frame((pass - 1) * n + std::clamp<int64_t>(verb.arg, 1, n));
-        controls_.SeekInPass(uint32_t(verb.arg));
+        Controls().SeekInPass(uint32_t(verb.arg));
         break;
       }
       case Verb::kSeekSeconds: {
         const int64_t base = int64_t(from(Landing::kTicks, shown.ticks));
         landing_ = Landing{Landing::kTicks, uint64_t(std::max<int64_t>(base + verb.arg * 1000, 0))};
-        controls_.SeekSeconds(int(verb.arg));
+        Controls().SeekSeconds(int(verb.arg));
         break;
       }
       case Verb::kRestart:
         landing_ = Landing{Landing::kPresentation, 1};
-        controls_.Restart();
+        Controls().Restart();
         break;
       case Verb::kFaster:
-        controls_.Faster();
+        Controls().Faster();
         break;
       case Verb::kSlower:
-        controls_.Slower();
+        Controls().Slower();
         break;
       case Verb::kNormalSpeed:
-        controls_.NormalSpeed();
+        Controls().NormalSpeed();
         break;
       case Verb::kKey:
         key_pressed_ = true;
         next_ = actions_.size();  // nothing after a key: the program ends
-        run_.PushKey(Keystroke{0x39, ' '});
-        if (controls_.Paused()) controls_.Resume();
+        run_.PressKey(Keystroke{0x39, ' '});
         break;
     }
     run_.Wake();
     issuing_ = false;
     // A step to where the program stands is there already.
-    if (landing_ && !controls_.Busy()) CheckLanding("at once");
+    if (landing_ && !Controls().Busy()) CheckLanding("at once");
   }
 
   // The stop shown is the one the last step or seek must land on.
   void CheckLanding(const char* when) {
     const Landing landing = *landing_;
     landing_.reset();
-    const PlaybackStop& shown = controls_.Shown();
+    const PlaybackStop& shown = Controls().Shown();
     bool right = false;
     switch (landing.kind) {
       case Landing::kPresentation:
@@ -266,7 +240,7 @@ class VerbDriver : public ControlHost, public MachineObserver {
   // The stop shown agrees with the recorder's plain run, and the screen
   // shows its picture and palette.
   void CheckShown(const char* where) {
-    const PlaybackStop& shown = controls_.Shown();
+    const PlaybackStop& shown = Controls().Shown();
     if (shown.presentation == 0 || shown.presentation > reference_.presents.size()) return;
     const TraceEvent& present = reference_.presents[shown.presentation - 1];
     std::string wrong;
@@ -278,16 +252,13 @@ class VerbDriver : public ControlHost, public MachineObserver {
     if (shown.frame_end && reference_.PresentedBy(shown.frames_done) != shown.presentation) {
       wrong += " frame end";
     }
-    run_.Shown()->vga.Scanout(picture_);
-    if (!SamePicture(picture_, reference_.pictures[shown.presentation - 1])) wrong += " picture";
+    if (!run_.Shows(reference_.pictures[shown.presentation - 1])) wrong += " picture";
     if (!wrong.empty()) Fail(std::string("not the recorder's") + wrong + " at " + where);
   }
 
   const Reference& reference_;
   std::vector<Action> actions_;
-  PlaybackControls controls_;
-  ControlledRun run_;
-  Nanoseconds now_{0};
+  DrivenRun& run_;
   size_t next_ = 0;  // the next action
   int waited_ = 0;   // moments since it became the next
   bool issuing_ = false;
@@ -301,8 +272,97 @@ class VerbDriver : public ControlHost, public MachineObserver {
   PlaybackNext next_decision_ = PlaybackNext::kPlay;
   bool palette_loaded_ = false;
   uint64_t stops_ = 0;
-  ScanoutImage picture_;
   std::ostringstream log_;
+};
+
+VerbEngine::VerbEngine(const Reference& reference, std::vector<Action> actions, std::string name,
+                       DrivenRun& run)
+    : impl_(std::make_unique<Impl>(reference, std::move(actions), std::move(name), run)) {}
+
+VerbEngine::~VerbEngine() = default;
+
+void VerbEngine::Stopped(const PlaybackStop& stop, PlaybackNext next) {
+  impl_->Stopped(stop, next);
+}
+
+void VerbEngine::Held() {
+  impl_->Held();
+}
+
+void VerbEngine::PaletteLoaded() {
+  impl_->PaletteLoaded();
+}
+
+bool VerbEngine::Opportunity(Moment moment) {
+  return impl_->Opportunity(moment);
+}
+
+void VerbEngine::Finish(int status, bool key_left) {
+  impl_->Finish(status, key_left);
+}
+
+namespace {
+
+// The core on a host with one thread and a clock that moves only when the
+// program waits for it.
+class CoreRun : public ControlHost, public MachineObserver, public DrivenRun {
+ public:
+  CoreRun(const std::string& path, const Reference& reference, std::vector<Action> actions,
+          const std::string& name)
+      : controls_(path, reference.frame_count),
+        run_(controls_, *this, this),
+        engine_(reference, std::move(actions), name, *this) {}
+
+  void Drive(const std::string& path) {
+    controls_.Pause();
+    const int status = run_.Run({path});
+    engine_.Finish(status, run_.Running()->keyboard.KeyWaiting());
+  }
+
+  // DrivenRun
+  PlaybackControls& Controls() override { return controls_; }
+  void Wake() override { run_.Wake(); }
+  void PressKey(Keystroke key) override {
+    // As the window does: a key while paused goes on playing, so that the
+    // program sees it.
+    run_.PushKey(key);
+    if (controls_.Paused()) controls_.Resume();
+  }
+  void Quit(int status) override { run_.Quit(status); }
+  bool Shows(const ScanoutImage& picture) override {
+    run_.Shown()->vga.Scanout(scanout_);
+    return SamePicture(scanout_, picture);
+  }
+  uint64_t Runs() override { return run_.Runs(); }
+
+  // ControlHost
+  Nanoseconds Now() override { return now_; }
+  void Wait(Nanoseconds deadline, Machine& /*machine*/, uint32_t /*wakeups_seen*/) override {
+    if (deadline == kForever) return engine_.Held();
+    // Early after a verb: the program looks at the controls again.
+    if (!engine_.Opportunity(Moment::kWait)) now_ = std::max(now_, deadline);
+  }
+  void Stopped(const PlaybackStop& stop, PlaybackNext next) override {
+    engine_.Stopped(stop, next);
+    if (!engine_.Opportunity(Moment::kStop) && next == PlaybackNext::kRunAhead) {
+      engine_.Opportunity(Moment::kRunAheadStop);
+    }
+  }
+
+  // MachineObserver: moments between stops.
+  void DacLoaded() override {
+    engine_.PaletteLoaded();
+    engine_.Opportunity(Moment::kBetweenStops);
+  }
+  void KeyboardPolled() override { engine_.Opportunity(Moment::kBetweenStops); }
+  void Irq0Raised(uint64_t /*count*/) override { engine_.Opportunity(Moment::kBetweenStops); }
+
+ private:
+  PlaybackControls controls_;
+  ControlledRun run_;
+  VerbEngine engine_;
+  Nanoseconds now_{0};
+  ScanoutImage scanout_;
 };
 
 }  // namespace
@@ -333,7 +393,8 @@ const char* MomentName(Moment moment) {
   return kNames[int(moment)];
 }
 
-std::vector<Action> RandomActions(std::mt19937_64& random, uint32_t frame_count, int count) {
+std::vector<Action> RandomActions(std::mt19937_64& random, uint32_t frame_count, int count,
+                                  const std::vector<Moment>& moments) {
   auto pick = [&](int64_t low, int64_t high) {
     return std::uniform_int_distribution<int64_t>(low, high)(random);
   };
@@ -343,10 +404,8 @@ std::vector<Action> RandomActions(std::mt19937_64& random, uint32_t frame_count,
   };
   std::vector<Action> actions;
   for (int i = 0; i < count; ++i) {
-    static constexpr Moment kMoments[] = {
-        Moment::kHold,         Moment::kHold, Moment::kStop,         Moment::kRunAheadStop,
-        Moment::kRunAheadStop, Moment::kWait, Moment::kBetweenStops, Moment::kAtOnce};
-    Action action{kMoments[pick(0, std::size(kMoments) - 1)], {Verb::kPause}, int(pick(0, 3))};
+    Action action{moments[size_t(pick(0, int64_t(moments.size()) - 1))], {Verb::kPause},
+                  int(pick(0, 3))};
     const int64_t kind = pick(0, 19);
     if (kind < 2) {
       action.verb = {Verb::kPause};
@@ -376,10 +435,9 @@ std::vector<Action> RandomActions(std::mt19937_64& random, uint32_t frame_count,
   return actions;
 }
 
-int DriveVerbs(const std::string& path, const Reference& reference,
+void DriveCore(const std::string& path, const Reference& reference,
                const std::vector<Action>& actions, const std::string& name) {
-  VerbDriver driver(path, reference, actions, name);
-  return driver.Drive(path);
+  CoreRun(path, reference, actions, name).Drive(path);
 }
 
 }  // namespace palomire::testing

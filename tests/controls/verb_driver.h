@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -67,13 +68,60 @@ struct Action {
 std::string VerbText(const Verb& verb);
 const char* MomentName(Moment moment);
 
-// `count` actions at random moments; the last may be a key.
-std::vector<Action> RandomActions(std::mt19937_64& random, uint32_t frame_count, int count);
+// `count` actions at random moments among `moments`; the last may be a key.
+std::vector<Action> RandomActions(std::mt19937_64& random, uint32_t frame_count, int count,
+                                  const std::vector<Moment>& moments);
 
-// Runs the program on `path` under `actions`, from a pause at its start.
-// Failures are the test's, with the actions issued so far in the message.
-// Returns the program's exit status.
-int DriveVerbs(const std::string& path, const Reference& reference,
+// What a host under the verbs lends them and the checks.
+class DrivenRun {
+ public:
+  virtual ~DrivenRun() = default;
+  virtual PlaybackControls& Controls() = 0;
+  // After a verb: the program looks at the controls again.
+  virtual void Wake() = 0;
+  // A key for the program, as the host gives it.
+  virtual void PressKey(Keystroke key) = 0;
+  virtual void Quit(int status) = 0;
+  // Whether the screen shows `picture`, palette included.
+  virtual bool Shows(const ScanoutImage& picture) = 0;
+  // Runs of the program so far: 1, and one more for every replay.
+  virtual uint64_t Runs() = 0;
+};
+
+// Issues `actions` at their moments as the host reports them, and checks
+// every stop shown against the recorder's plain run: picture, palette,
+// ticks, and where each step or seek lands. Failures are the test's, with
+// the actions issued so far in the message; the run is then ended.
+class VerbEngine {
+ public:
+  VerbEngine(const Reference& reference, std::vector<Action> actions, std::string name,
+             DrivenRun& run);
+  ~VerbEngine();
+  VerbEngine(const VerbEngine&) = delete;
+  VerbEngine& operator=(const VerbEngine&) = delete;
+
+  // The program passed `stop`, and the controls decided `next` there.
+  void Stopped(const PlaybackStop& stop, PlaybackNext next);
+  // The program is held: the next action comes, whatever its moment.
+  void Held();
+  // The DAC was loaded (a palette chunk).
+  void PaletteLoaded();
+  // A moment of kind `moment`: the next action comes if it is its moment.
+  // True when a verb came.
+  bool Opportunity(Moment moment);
+  // After the run, with its status and whether a key was left for whatever
+  // runs next.
+  void Finish(int status, bool key_left);
+
+ private:
+  class Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// The core under `actions` on a host with one thread and a clock of the
+// test's own, from a pause at the start of `path`; verbs come at holds,
+// stops, waits and between stops (machine events).
+void DriveCore(const std::string& path, const Reference& reference,
                const std::vector<Action>& actions, const std::string& name);
 
 }  // namespace palomire::testing
