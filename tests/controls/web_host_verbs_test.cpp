@@ -140,9 +140,10 @@ constexpr uint64_t kReferencePasses = 20;
 constexpr uint64_t kFirstSeed = 250'000;
 constexpr double kEveryStopBreaks = 11;  // ms a stop: every turn ends at the stop after it
 
+// A tenth of the core's: each stop shown is checked in the page's RGBA.
 int SequenceCount() {
   const char* count = std::getenv("PALOMIRE_VERB_SEQUENCES");
-  return count != nullptr && std::atoi(count) > 0 ? std::atoi(count) / 4 + 1 : 250;
+  return count != nullptr && std::atoi(count) > 0 ? std::atoi(count) / 10 + 1 : 100;
 }
 
 class PageVerbs : public ::testing::Test {

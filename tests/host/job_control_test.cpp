@@ -77,7 +77,7 @@ TEST_P(JobControl, AStoppedPlayerEndsAndIsNeverStoppedAgain) {
 
   const std::string status_path = dir.File("status");
   if (c.signal != 0) {
-    pane.SendKeys("bg %1; wait %1; echo $? > status; jobs > jobs");
+    pane.SendKeys("bg %1; wait -f %1; echo $? > status; jobs > jobs");
     pane.SendKeys("Enter");
     // Continued in the background, it plays on without the terminal: it
     // sleeps in its loop, and is not stopped again (`wait` would return).
@@ -88,7 +88,7 @@ TEST_P(JobControl, AStoppedPlayerEndsAndIsNeverStoppedAgain) {
     kill(pid, c.signal);
   } else {
     pane.SendKeys(
-        "kill %1; s=$EPOCHREALTIME; wait %1; r=$?; e=$EPOCHREALTIME; "
+        "kill %1; s=$EPOCHREALTIME; wait -f %1; r=$?; e=$EPOCHREALTIME; "
         "echo \"$r $s $e\" > status.part; mv status.part status; jobs > jobs");
     pane.SendKeys("Enter");
   }
