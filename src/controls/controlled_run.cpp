@@ -118,6 +118,15 @@ uint64_t ControlledRun::Ticks() const {
   return ticks_base_ == kTimerNotStarted ? 0 : running_->Irq0Count() - ticks_base_;
 }
 
+// On the program thread, where it looks at nothing: a target set before the
+// count was known may have gone, and with it the run ahead.
+void ControlledRun::HeaderRead(uint16_t frame_count) {
+  HostLock lock(host_);
+  controls_.SetFrameCount(frame_count);
+  const PlaybackNext next = controls_.Next();
+  if (next != PlaybackNext::kReplay) Apply(next);  // a replay begins at the next stop or wait
+}
+
 void ControlledRun::ChunkPresented(int pass, int frame, int chunk, uint16_t type) {
   AtStop(stops_.Presented(pass, frame, chunk, type, Ticks()));
 }
@@ -129,7 +138,6 @@ void ControlledRun::FrameDone(int pass, int frame) {
 void ControlledRun::AtStop(const PlaybackStop& stop) {
   HostLock lock(host_);
   palette_ahead_ = false;
-  controls_.LearnFrameCount(*whole_files_);
   PlaybackNext next = controls_.AtStop(stop);
   const auto landed = [](PlaybackNext next) {
     return next == PlaybackNext::kPlay || next == PlaybackNext::kHold;
@@ -178,7 +186,6 @@ ControlledRun::Nanoseconds ControlledRun::Now() {
 
 void ControlledRun::SleepUntil(Nanoseconds when, uint32_t wakeups_seen) {
   HostLock lock(host_);
-  controls_.LearnFrameCount(*whole_files_);  // the program's first wait comes after its open
   PlaybackNext next = controls_.Next();
   if (running_->BreakRequested()) return;
   if (next == PlaybackNext::kReplay) throw ReplayRun{};
@@ -186,6 +193,8 @@ void ControlledRun::SleepUntil(Nanoseconds when, uint32_t wakeups_seen) {
   // under the stop before: the program is carried on to it in no time, and
   // held there.
   if (next == PlaybackNext::kHold && palette_ahead_) next = PlaybackNext::kRunAhead;
+  // Keys wait for a target a file with no frames has dropped.
+  if (next == PlaybackNext::kPlay || next == PlaybackNext::kHold) ShowRunning();
   if (Apply(next)) {
     running_->Wake();  // the halt ends, and the next one goes by the new rule
     return;

@@ -10,10 +10,7 @@
 namespace palomire {
 
 // Decodes BYTE_RUN data: one run-length line for each of `height` picture lines.
-DataEnd DecodeByteRunData(std::span<const uint8_t> chunk_buffer, int height, FrameBuffers frames);
-
-// The same onto any picture writer (see FrameBufferWriter).
-template <typename Writer>
+template <PictureWriter Writer>
 DataEnd DecodeByteRun(std::span<const uint8_t> chunk_buffer, int height, Writer out) {
   ChunkReader data(chunk_buffer);
   for (int y = 0; y < height; ++y) {
@@ -41,5 +38,8 @@ DataEnd DecodeByteRun(std::span<const uint8_t> chunk_buffer, int height, Writer 
   }
   return data.End();
 }
+
+// Playback's instance, compiled once in the decode library.
+extern template DataEnd DecodeByteRun(std::span<const uint8_t>, int, FrameBufferWriter);
 
 }  // namespace palomire

@@ -24,21 +24,8 @@ uint32_t FirstFramePosition(const FLIHeadRecord& head) {
 }
 
 ChunkHandling HandlingOf(uint16_t chunk_type, uint16_t frame_type) {
-  switch (chunk_type) {
-    case BLACK:
-      return ChunkHandling::kClear;
-    case FLI_COPY:
-      return ChunkHandling::kRawFrame;
-    case COLOR_256:
-    case DELTA_FLC:
-    case COLOR_64:
-    case DELTA_FLI:
-    case BYTE_RUN:
-    case PSTAMP:
-      return ChunkHandling::kData;
-    default:
-      return frame_type == kFrameTypePrefix ? ChunkHandling::kData : ChunkHandling::kWrongType;
-  }
+  if (const ChunkKind* kind = FindChunkKind(chunk_type)) return kind->handling;
+  return frame_type == kFrameTypePrefix ? ChunkHandling::kData : ChunkHandling::kWrongType;
 }
 
 uint32_t DataLengthOf(uint32_t chunk_size) {

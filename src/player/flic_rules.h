@@ -2,7 +2,9 @@
 
 #include <cstdint>
 
-#include "player/flic_records.h"
+#include "flic/chunk_kinds.h"
+#include "flic/flic_records.h"
+#include "player/chunk_buffer.h"
 
 // How the player walks a FLIC file, as plain functions of the records: the
 // player's start-up and dispatch follow them, and so does palomire-info.
@@ -25,13 +27,8 @@ int32_t SpeedMs(int32_t speed, uint16_t magic);
 // after the header in FLI files that hold 0 there.
 uint32_t FirstFramePosition(const FLIHeadRecord& head);
 
-// What the dispatch does with a chunk.
-enum class ChunkHandling {
-  kClear,      // BLACK: reads nothing
-  kRawFrame,   // FLI_COPY: 64000 bytes per frame buffer, whatever its size says
-  kData,       // reads its data length: decoded, or passed over (PSTAMP, unknown in 00A1h frames)
-  kWrongType,  // an unknown type in a frame of type F1FAh: the player stops
-};
+// What the dispatch does with a chunk: its kind's handling; for a type it
+// does not know, it passes the data over in a 00A1h frame and stops in others.
 ChunkHandling HandlingOf(uint16_t chunk_type, uint16_t frame_type);
 // The data length of a chunk read as data: its size past the header, none
 // when the size is below the header's own 6 bytes.

@@ -7,9 +7,9 @@
 #include <filesystem>
 
 #include "desktop/realtime_timer.h"
+#include "flic/chunk_kinds.h"
 #include "machine/bios.h"
 #include "machine/vga_rgba.h"
-#include "player/flic_records.h"
 #include "player/player_main.h"
 #include "png/png_io.h"
 #include "record/frame_files.h"
@@ -20,12 +20,6 @@ namespace {
 
 // Space bar.
 constexpr Keystroke kKey{0x39, ' '};
-
-// Chunks that change the frame buffers, not only the palette.
-bool DrawsPixels(uint16_t type) {
-  return type == DELTA_FLC || type == DELTA_FLI || type == BLACK || type == BYTE_RUN ||
-         type == FLI_COPY;
-}
 
 // One trace line, without its newline, into `line`.
 void ToJson(const TraceEvent& e, char (&line)[160]) {
@@ -58,10 +52,9 @@ Recorder::Recorder(RecorderOptions options)
       image_(std::make_unique<ScanoutImage>()) {
   machine_->SetObserver(this);
   if (options_.start_at > 1 && !options_.args.empty()) {
-    controls_ =
-        std::make_unique<PlaybackControls>(options_.args[0], FrameCountOf(options_.args[0]));
+    // The target waits for the frame count, which the program reads.
+    controls_ = std::make_unique<PlaybackControls>(options_.args[0]);
     controls_->SeekToFrame(options_.start_at - 1);
-    machine_->dos.ShareWholeFiles(whole_files_);
     quiet_ = true;
   }
 }
@@ -178,9 +171,6 @@ void Recorder::Fail(const std::string& message) {
 
 bool Recorder::BeforeStart(const PlaybackStop& stop) {
   if (!quiet_.load(std::memory_order_relaxed)) return false;
-  // A pipe: its frame count, and with it the target, is known once the
-  // program has read it whole.
-  if (controls_->LearnFrameCount(*whole_files_)) controls_->SeekToFrame(options_.start_at - 1);
   // Output begins with the event after the target.
   if (controls_->AtStop(stop) != PlaybackNext::kRunAhead) {
     quiet_.store(false, std::memory_order_release);
@@ -238,6 +228,10 @@ uint64_t Recorder::Irq0Horizon() const {
   }
   if (options_.max_ticks) at = std::min(at, *options_.max_ticks);
   return at == UINT64_MAX ? UINT64_MAX : base + at;
+}
+
+void Recorder::HeaderRead(uint16_t frame_count) {
+  if (controls_) controls_->SetFrameCount(frame_count);
 }
 
 void Recorder::ChunkPresented(int pass, int frame, int chunk, uint16_t type) {

@@ -59,6 +59,7 @@ class Recorder : public MachineObserver, public PlayerEvents {
   uint64_t Irq0Horizon() const override;
   void PitProgrammed(uint32_t period_clocks) override;
   // PlayerEvents
+  void HeaderRead(uint16_t frame_count) override;
   void ChunkPresented(int pass, int frame, int chunk, uint16_t type) override;
   void FrameDone(int pass, int frame) override;
   void PlayFramesReturned(int pass) override;
@@ -96,8 +97,6 @@ class Recorder : public MachineObserver, public PlayerEvents {
   // still waits for it (read by the key's trace line, on whichever thread
   // raises IRQ 0).
   std::unique_ptr<PlaybackControls> controls_;
-  // What a pipe held, read whole by the program, for the frame count.
-  std::shared_ptr<WholeFiles> whole_files_ = std::make_shared<WholeFiles>();
   StopCounter stops_;
   std::atomic<bool> quiet_{false};
   std::vector<TextLine> lines_;

@@ -199,7 +199,7 @@ void WindowScreen::Wake() {
 }
 
 bool WindowScreen::BarShown() const {
-  return host_.HasControls() && (info_ || std::chrono::steady_clock::now() < bar_until_);
+  return info_ || std::chrono::steady_clock::now() < bar_until_;
 }
 
 BarLayout WindowScreen::Bar() const {
@@ -269,7 +269,7 @@ void WindowScreen::HandleMotion(int x, int y) {
   pointer_known_ = true;
   pointer_x_ = x;
   pointer_y_ = y;
-  if (!moved || !host_.HasControls()) return;
+  if (!moved) return;
   bar_state_ = host_.State();
   bar_until_ = std::chrono::steady_clock::now() + kBarShownFor;
   const BarLayout bar = Bar();
@@ -280,7 +280,7 @@ void WindowScreen::HandleMotion(int x, int y) {
 }
 
 void WindowScreen::HandleClick(const SDL_MouseButtonEvent& button) {
-  if (button.button != SDL_BUTTON_LEFT || !host_.HasControls()) return;
+  if (button.button != SDL_BUTTON_LEFT) return;
   bar_state_ = host_.State();
   const BarLayout bar = Bar();
   const BarPart part = BarShown() ? HitBar(bar, button.x, button.y) : BarPart::kOutside;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 
 #include "controls/playback_controls.h"
 #include "support/record_harness.h"
@@ -49,7 +50,10 @@ Reference RecordReference(const std::string& path, uint64_t passes) {
   options.every_chunk = true;
   Recording recording = Record(options);
   Reference reference;
-  reference.frame_count = FrameCountOf(path);
+  std::ifstream in(path, std::ios::binary);
+  uint8_t head[8] = {};
+  in.read(reinterpret_cast<char*>(head), sizeof head);
+  reference.frame_count = uint32_t(head[6] | head[7] << 8);  // FLIHead's frame count
   reference.pictures = std::move(recording.pictures);
   reference.presents = recording.Presents();
   EXPECT_EQ(reference.pictures.size(), reference.presents.size());

@@ -309,7 +309,7 @@ class CoreRun : public ControlHost, public MachineObserver, public DrivenRun {
  public:
   CoreRun(const std::string& path, const Reference& reference, std::vector<Action> actions,
           const std::string& name)
-      : controls_(path, reference.frame_count),
+      : controls_(path),
         run_(controls_, *this, this),
         engine_(reference, std::move(actions), name, *this) {}
 
@@ -404,8 +404,8 @@ std::vector<Action> RandomActions(std::mt19937_64& random, uint32_t frame_count,
   };
   std::vector<Action> actions;
   for (int i = 0; i < count; ++i) {
-    Action action{moments[size_t(pick(0, int64_t(moments.size()) - 1))], {Verb::kPause},
-                  int(pick(0, 3))};
+    Action action{
+        moments[size_t(pick(0, int64_t(moments.size()) - 1))], {Verb::kPause}, int(pick(0, 3))};
     const int64_t kind = pick(0, 19);
     if (kind < 2) {
       action.verb = {Verb::kPause};

@@ -80,7 +80,7 @@ class VerbMoments : public ::testing::Test {
 
   TempFile file_{BlockAnimation(200), "blocks.fli"};
   Reference reference_;
-  PlaybackControls controls_{file_.path(), 8};
+  PlaybackControls controls_{file_.path()};
   ScriptHost host_;
   EventTap tap_;
   ControlledRun run_{controls_, host_, &tap_};
@@ -195,7 +195,7 @@ TEST(PauseAfterAPalette, HoldsAtThePaletteChunksPresentation) {
   const std::string path = std::string(PALOMIRE_SOURCE_DIR) + "/samples/tall.flc";
   const Reference reference = RecordReference(path, 1);
   ASSERT_GT(reference.presents.size(), 8u);
-  PlaybackControls controls(path, FrameCountOf(path));
+  PlaybackControls controls(path);
   ScriptHost host;
   EventTap tap;
   ControlledRun run(controls, host, &tap);

@@ -41,7 +41,7 @@ class Page : public DrivenRun {
   void Drive(const std::string& path) {
     g_page = this;
     host_.TrackChanges(false);
-    const int status = host_.Run({path}, frame_count_);
+    const int status = host_.Run({path});
     g_page = nullptr;
     engine_.Finish(status, true);
   }

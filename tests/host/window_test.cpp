@@ -131,7 +131,8 @@ TEST_P(WindowPicture, ShowsTheFirstFrameAt4To3AndAKeyEndsIt) {
   EXPECT_EQ(ReadFile(dir_.File("stderr")), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Heights, WindowPicture, ::testing::Values(200, 400));
+INSTANTIATE_TEST_SUITE_P(Heights, WindowPicture, ::testing::Values(200, 400),
+                         [](const auto& info) { return "Height" + std::to_string(info.param); });
 
 TEST_F(WindowTest, ClosingTheWindowEndsALongWait) {
   // 60000 ms before the first chunk is shown: the window is still black.

@@ -6,8 +6,9 @@
 #include <fstream>
 
 #include "encode/flic_builder.h"
+#include "flic/chunk_kinds.h"
+#include "flic/flic_records.h"
 #include "machine/vga_rgba.h"
-#include "player/flic_records.h"
 #include "recorder/gif_frames.h"
 #include "support/record_harness.h"
 #include "support/shell_run.h"
