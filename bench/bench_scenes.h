@@ -26,5 +26,7 @@ std::vector<IndexedFrame> MakeScene(const SceneOptions& options);
 std::vector<uint8_t> DemoLikeFli();
 std::vector<uint8_t> TallLikeFlc();
 std::vector<uint8_t> LargeNoisyFlc();
+// 320x200 FLC, 122 frames: the GIF benchmark's file beside the samples.
+std::vector<uint8_t> SceneFlc();
 
 }  // namespace palomire::bench

@@ -1,6 +1,7 @@
 // palomire-bench-files DIR: writes the animations the throughput benchmark
 // needs beside the project's samples: large.flc (320x400, noise in every
-// frame), and stand-ins demo.fli and tall.flc for when samples/ is empty.
+// frame), scene.flc (320x200, 122 frames, for the GIF), and stand-ins demo.fli and tall.flc for
+// when samples/ is empty.
 #include <cstdio>
 #include <string>
 
@@ -17,8 +18,10 @@ int main(int argc, char** argv) {
   const struct {
     const char* name;
     std::vector<uint8_t> (*make)();
-  } files[] = {
-      {"large.flc", &LargeNoisyFlc}, {"demo.fli", &DemoLikeFli}, {"tall.flc", &TallLikeFlc}};
+  } files[] = {{"large.flc", &LargeNoisyFlc},
+               {"scene.flc", &SceneFlc},
+               {"demo.fli", &DemoLikeFli},
+               {"tall.flc", &TallLikeFlc}};
   for (const auto& f : files) {
     const std::string path = dir + "/" + f.name;
     if (!WriteWholeFile(path, f.make())) {

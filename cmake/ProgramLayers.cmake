@@ -3,8 +3,9 @@
 # display, timer → machine; flic (the format, header-only) under player,
 # decode, encode and inspect. Included by the native build and by the web build
 # (src/web), so both build the same graph. Each build adds what differs:
-# palomire_png and palomire_gif (libpng and giflib natively, none in the
-# browser) and its own hosts.
+# palomire_png, palomire_gif, palomire_webp and palomire_video (libpng,
+# giflib, libwebp and the ffmpeg program natively, none in the browser) and its
+# own hosts.
 #
 # PALOMIRE_ROOT is the source tree.
 #
@@ -56,5 +57,6 @@ palomire_layer(palomire_controls controls palomire_player)
 # the signals, the program's text lines printed at the end.
 palomire_layer(palomire_desktop desktop palomire_controls palomire_os Threads::Threads)
 # palomire-record: virtual time (or the desktop's clock with --realtime),
-# PNG frames, the trace, the GIF.
-palomire_layer(palomire_record record palomire_controls palomire_desktop palomire_png palomire_gif)
+# PNG frames, the trace, the GIF, the WebP, the video.
+palomire_layer(palomire_record record palomire_controls palomire_desktop palomire_png palomire_gif
+  palomire_webp palomire_video)

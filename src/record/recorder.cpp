@@ -12,7 +12,11 @@
 #include "machine/vga_rgba.h"
 #include "player/player_main.h"
 #include "png/png_io.h"
+#include "record/animation_frames.h"
 #include "record/frame_files.h"
+#include "record/gif_recording.h"
+#include "record/video_recording.h"
+#include "record/webp_recording.h"
 
 namespace palomire {
 
@@ -98,21 +102,53 @@ int Recorder::Start() {
       return 1;
     }
   }
+  if (options_.video_path && !FfmpegInstalled()) {
+    lines_.push_back({Dos::kStderr,
+                      "palomire-record: --video needs the ffmpeg program, which is not installed"});
+    return 2;
+  }
+  const int width = options_.gif_width, height = options_.gif_height;
   if (options_.gif_path) {
-    gif_ =
-        std::make_unique<GifRecording>(*options_.gif_path, options_.gif_width, options_.gif_height);
+    exports_.push_back(std::make_unique<AnimationFrames>(
+        std::make_unique<GifRecording>(*options_.gif_path, width, height, options_.transparent)));
+  }
+  if (options_.webp_path) {
+    exports_.push_back(std::make_unique<AnimationFrames>(
+        std::make_unique<WebpRecording>(*options_.webp_path, width, height, options_.transparent)));
+  }
+  if (options_.video_path) {
+    VideoSettings video;
+    video.path = *options_.video_path;
+    video.container = *VideoContainerFor(video.path);
+    video.rate = int(options_.video_rate);
+    video.extra_args = options_.video_args;
+    exports_.push_back(std::make_unique<VideoRecording>(std::move(video), width, height));
+  }
+  if (!exports_.empty()) {
+    std::vector<ShownScreens*> outputs;
+    for (const auto& output : exports_) outputs.push_back(output.get());
+    timeline_ = std::make_unique<ScreenTimeline>(std::move(outputs));
   }
   return 0;
 }
 
 int Recorder::Finish(int status) {
   lines_ = machine_->dos.TakeLines();
-  if (gif_ && status == 0 && !output_failed_) {
+  if (timeline_ && status == 0 && !output_failed_) {
     // The next pass would start where this run ended.
     std::string error;
-    if (!gif_->Finish(Ticks(), &error)) Fail("palomire-record: " + error);
+    if (!timeline_->Finish(Ticks(), &error)) {
+      if (error == "no picture was shown") {
+        for (const auto* path : {&options_.gif_path, &options_.webp_path, &options_.video_path}) {
+          if (*path) Fail("palomire-record: cannot write " + **path + ": " + error);
+        }
+      } else {
+        Fail("palomire-record: " + error);
+      }
+    }
   }
-  gif_.reset();  // an unfinished GIF leaves no file behind
+  timeline_.reset();
+  exports_.clear();  // an unfinished export leaves no file behind
   if (output_failed_ && status == 0) status = 1;
   Emit({TraceEvent::kExit, Ticks(), 0, 0, 0, 0, status});
   if (trace_ != nullptr) {
@@ -189,10 +225,15 @@ void Recorder::Capture(bool quiet) {
   if (on_picture) on_picture(*image_);
   if (!options_.frames_dir || output_failed_) return;
   const std::array<uint8_t, 768> palette = DacToRgb8(image_->dac);
+  if (options_.transparent && !frames_key_resolved_) {
+    frames_key_resolved_ = true;
+    frames_key_ =
+        KeyIndexFor(*options_.transparent, image_->width, image_->height, image_->pixels.data());
+  }
   std::string error;
   const std::string path = FramePath(*options_.frames_dir, ++pictures_);
-  if (!WriteIndexedPng(path, image_->width, image_->height, image_->pixels.data(), palette,
-                       &error)) {
+  if (!WriteIndexedPng(path, image_->width, image_->height, image_->pixels.data(), palette, &error,
+                       frames_key_)) {
     Fail("palomire-record: " + error);
   }
 }
@@ -240,10 +281,10 @@ void Recorder::ChunkPresented(int pass, int frame, int chunk, uint16_t type) {
   if (!quiet) Emit({TraceEvent::kPresent, tick, pass, frame, chunk, type});
   ++presentations_;
   if (options_.every_chunk) Capture(quiet);
-  if (gif_ && !output_failed_ && !quiet) {
+  if (timeline_ && !output_failed_ && !quiet) {
     machine_->vga.Scanout(*image_);
     std::string error;
-    if (!gif_->Present(tick, *image_, DrawsPixels(type), &error)) {
+    if (!timeline_->Present(tick, *image_, DrawsPixels(type), &error)) {
       Fail("palomire-record: " + error);
     }
   }

@@ -6,14 +6,15 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "controls/playback_controls.h"
 #include "machine/machine.h"
 #include "player/player_events.h"
-#include "record/gif_recording.h"
 #include "record/recorder_options.h"
+#include "record/screen_timeline.h"
 
 namespace palomire {
 
@@ -92,7 +93,11 @@ class Recorder : public MachineObserver, public PlayerEvents {
   uint64_t pictures_ = 0;
   bool output_failed_ = false;  // program thread: a frame or the GIF
   std::unique_ptr<ScanoutImage> image_;
-  std::unique_ptr<GifRecording> gif_;
+  // The GIF, WebP and video, told what the screen shows by one timeline.
+  std::vector<std::unique_ptr<ShownScreens>> exports_;
+  std::unique_ptr<ScreenTimeline> timeline_;
+  std::optional<uint8_t> frames_key_;  // the frames' transparent index, from the first
+  bool frames_key_resolved_ = false;
   // With --start-at: the seek to the frame before it, and whether output
   // still waits for it (read by the key's trace line, on whichever thread
   // raises IRQ 0).
