@@ -87,9 +87,11 @@ TEST_P(JobControl, AStoppedPlayerEndsAndIsNeverStoppedAgain) {
         << "stopped again in the background: " << ReadFile(status_path);
     kill(pid, c.signal);
   } else {
+    // `kill %1` leaves the job marked stopped until the shell hears of the
+    // continue, and `wait` says so at once (148, SIGTSTP's): it asks again.
     pane.SendKeys(
-        "kill %1; s=$EPOCHREALTIME; wait -f %1; r=$?; e=$EPOCHREALTIME; "
-        "echo \"$r $s $e\" > status.part; mv status.part status; jobs > jobs");
+        "kill %1; s=$EPOCHREALTIME; while wait -f %1 2>/dev/null; r=$?; [ $r = 148 ]; do :; done; "
+        "e=$EPOCHREALTIME; echo \"$r $s $e\" > status.part; mv status.part status; jobs > jobs");
     pane.SendKeys("Enter");
   }
   ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(dir.File("jobs")); }))
