@@ -74,6 +74,9 @@ class ControlledRun : public MachineObserver, public PlayerEvents, private HaltT
   uint64_t Runs() const { return runs_; }
   // After a verb: a halted program looks at the controls again.
   void Wake();
+  // The pipes' bytes read whole are kept in `files`, shared with another
+  // run of the same files (a list played again from an earlier file).
+  void ShareWholeFiles(std::shared_ptr<WholeFiles> files) { whole_files_ = std::move(files); }
 
   // MachineObserver, forwarded to the host's observer.
   void VideoModeSet(uint8_t mode) override;

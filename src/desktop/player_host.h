@@ -34,8 +34,10 @@ class PlayerHost : public MachineObserver {
   PlayerHost(ScreenOpener open_screen, bool keyboard_controls = false)
       : open_screen_(std::move(open_screen)), keyboard_controls_(keyboard_controls) {}
 
-  // Runs the whole program; returns its exit status.
-  int Run(const std::vector<std::string>& args);
+  // Runs the whole program, once for each file of a list (`runs`: the
+  // program's arguments for each); returns the exit status of the last run.
+  // The picture stays where it is shown from one file to the next.
+  int Run(const std::vector<std::vector<std::string>>& runs);
 
   void VideoModeSet(uint8_t mode) override;
   // Whether the program got as far as playing: it set a graphics mode.

@@ -17,8 +17,7 @@ void PrintTextLines(const std::vector<TextLine>& lines);
 
 // After a run that got as far as playing: "COMMAND: " and the notice on
 // stderr when the program took its arguments otherwise than they look meant
-// (CommandLineNotice, with the command's options that count only first).
-void PrintCommandLineNotice(std::string_view command, const std::vector<std::string>& args,
-                            const std::vector<std::string_view>& first_only_options = {});
+// (CommandLineNotice).
+void PrintCommandLineNotice(std::string_view command, const std::vector<std::string>& args);
 
 }  // namespace palomire

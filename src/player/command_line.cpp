@@ -1,7 +1,5 @@
 #include "player/command_line.h"
 
-#include <algorithm>
-
 namespace palomire {
 
 namespace {
@@ -80,20 +78,13 @@ std::optional<std::string_view> SpeedArgument(const std::vector<std::string>& ar
   return args[1];
 }
 
-std::optional<std::string> CommandLineNotice(
-    const std::vector<std::string>& args, const std::vector<std::string_view>& first_only_options) {
+std::optional<std::string> CommandLineNotice(const std::vector<std::string>& args) {
   if (const std::optional<std::string_view> speed = SpeedArgument(args)) {
     const SpeedProblem problem = ReadSpeed(*speed).problem;
     if (problem == SpeedProblem::kNone) return std::nullopt;
-    std::string line =
-        "speed " + Quoted(*speed) +
-        (problem == SpeedProblem::kNotANumber ? " is not a number" : " is out of range") +
-        "; played with no delay";
-    if (std::find(first_only_options.begin(), first_only_options.end(), *speed) !=
-        first_only_options.end()) {
-      line += " (" + std::string(*speed) + " is an option only as the first argument)";
-    }
-    return line;
+    return "speed " + Quoted(*speed) +
+           (problem == SpeedProblem::kNotANumber ? " is not a number" : " is out of range") +
+           "; played with no delay";
   }
   if (args.size() <= 2) return std::nullopt;
   // The words after FILE, the first few by name.

@@ -33,11 +33,7 @@ std::optional<std::string_view> SpeedArgument(const std::vector<std::string>& ar
 // playing, where the program took its arguments otherwise than they look
 // meant: a speed that is no number (played with no delay), or more arguments
 // than FILE [SPEED] (the rest ignored, the file's own speed used). nullopt
-// when the arguments were taken as written. A speed that is one of
-// `first_only_options` (the command's options that count only as the first
-// argument) is named as such.
-std::optional<std::string> CommandLineNotice(
-    const std::vector<std::string>& args,
-    const std::vector<std::string_view>& first_only_options = {});
+// when the arguments were taken as written.
+std::optional<std::string> CommandLineNotice(const std::vector<std::string>& args);
 
 }  // namespace palomire

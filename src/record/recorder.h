@@ -74,6 +74,9 @@ class Recorder : public MachineObserver, public PlayerEvents {
   void Capture(bool quiet);
   // Whether this stop is still before the frame where output begins.
   bool BeforeStart(const PlaybackStop& stop);
+  // Once the program has read the header: --start-at past the last frame of
+  // every pass is refused, the run ended with status 2.
+  void RefuseStartPastTheEnd();
   void Fail(const std::string& message);
 
   RecorderOptions options_;
@@ -104,6 +107,7 @@ class Recorder : public MachineObserver, public PlayerEvents {
   std::unique_ptr<PlaybackControls> controls_;
   StopCounter stops_;
   std::atomic<bool> quiet_{false};
+  bool start_checked_ = false;  // RefuseStartPastTheEnd has looked
   std::vector<TextLine> lines_;
   std::vector<TextLine> own_lines_;  // the recorder's messages, after the program's
 };

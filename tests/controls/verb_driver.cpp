@@ -187,7 +187,7 @@ class VerbEngine::Impl {
         break;
       }
       case Verb::kRestart:
-        landing_ = Landing{Landing::kPresentation, 1};
+        landing_ = Landing{Landing::kFrameEnd, 1};  // frame 1 whole
         Controls().Restart();
         break;
       case Verb::kFaster:
