@@ -1,47 +1,14 @@
 #include "web/web_host.h"
 
-#include <emscripten.h>
-
 #include <algorithm>
 #include <cstring>
 
 #include "machine/bios.h"
 #include "machine/tick_schedule.h"
 #include "machine/vga_rgba.h"
+#include "web/page_calls.h"
 
 namespace palomire {
-
-namespace {
-
-// How long a yield lasts, as the page is told: until the page's next display
-// refresh, where it paints; held, until the page changes something; running
-// ahead, only long enough for the page to answer.
-constexpr const char* kNextRefresh = "next-refresh";
-constexpr const char* kWoken = "woken";
-constexpr const char* kSoon = "soon";
-
-// clang-format off
-// The page's handlers, looked up on the module object when the event comes.
-EM_JS(void, NotifyVideoMode, (int graphics), {
-  if (Module["onVideoMode"]) Module["onVideoMode"](graphics !== 0);
-});
-// Every stop of the program: a presentation, or a frame's end.
-EM_JS(void, NotifyStop, (int frame_end, int pass, int frame, int chunk, int type, double ticks,
-                         double presentation), {
-  if (Module["onStop"]) {
-    Module["onStop"]({frameEnd: frame_end !== 0, pass, frame, chunk, type, ticks, presentation});
-  }
-});
-
-// Gives the page's thread back to the browser until the page wakes the
-// program again (`until`: one of the names above; at the next refresh, the
-// first one at least `delay_ms` from now).
-EM_ASYNC_JS(void, YieldToBrowser, (const char* until, double delay_ms), {
-  await Module["yieldToBrowser"](UTF8ToString(until), delay_ms);
-});
-// clang-format on
-
-}  // namespace
 
 int WebHost::Run(const std::vector<std::string>& args) {
   // A run suspended in its wait still owns the machine: a second one would
@@ -138,17 +105,17 @@ std::string WebHost::TextScreen() const {
 }
 
 ControlHost::Nanoseconds WebHost::PageNow() {
-  return Nanoseconds(int64_t(emscripten_get_now() * 1e6));
+  return Nanoseconds(int64_t(page::NowMs() * 1e6));
 }
 
 ControlHost::Nanoseconds WebHost::Now() {
   return std::min(PageNow(), clock_cap_);
 }
 
-void WebHost::Yield(const char* until, Nanoseconds deadline) {
+void WebHost::Yield(int until, Nanoseconds deadline) {
   const Nanoseconds now = PageNow();
   const double delay_ms = deadline > now ? double((deadline - now).count()) / 1e6 : 0.0;
-  YieldToBrowser(until, delay_ms);
+  page::YieldToBrowser(page::YieldUntil(until), delay_ms);
   last_yield_ = PageNow();
 }
 
@@ -167,7 +134,7 @@ void WebHost::Yield(const char* until, Nanoseconds deadline) {
 // longer stall it sees the clock as it is, and the schedule starts again.
 void WebHost::Wait(Nanoseconds deadline, Machine& /*machine*/, uint32_t /*wakeups_seen*/) {
   clock_cap_ = kForever;
-  Yield(deadline == kForever ? kWoken : kNextRefresh, deadline);
+  Yield(deadline == kForever ? page::kWoken : page::kNextRefresh, deadline);
   if (PageNow() - deadline <= TickSchedule::kStallLimit) clock_cap_ = deadline;
 }
 
@@ -176,14 +143,14 @@ void WebHost::Wait(Nanoseconds deadline, Machine& /*machine*/, uint32_t /*wakeup
 void WebHost::EndLongTurn() {
   if (PageNow() - last_yield_ < kLongestTurn) return;
   clock_cap_ = kForever;
-  Yield(controls_->Next() == PlaybackNext::kRunAhead ? kSoon : kNextRefresh, PageNow());
+  Yield(controls_->Next() == PlaybackNext::kRunAhead ? page::kSoon : page::kNextRefresh, PageNow());
 }
 
 // A frame of many chunks at speed 0 never polls the keyboard between them,
 // and a run ahead never waits: their stops end long turns too.
 void WebHost::Stopped(const PlaybackStop& stop, PlaybackNext next) {
-  NotifyStop(stop.frame_end, stop.pass, stop.frame, stop.chunk, stop.type, double(stop.ticks),
-             double(stop.presentation));
+  page::Stopped(stop.frame_end, stop.pass, stop.frame, stop.chunk, stop.type, double(stop.ticks),
+                double(stop.presentation), int(next));
   if (next == PlaybackNext::kPlay || next == PlaybackNext::kRunAhead) EndLongTurn();
 }
 
@@ -193,7 +160,7 @@ void WebHost::KeyboardPolled() {
 }
 
 void WebHost::VideoModeSet(uint8_t mode) {
-  NotifyVideoMode(mode != Bios::kTextMode3);
+  page::VideoModeSet(mode != Bios::kTextMode3);
 }
 
 }  // namespace palomire

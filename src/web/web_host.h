@@ -73,7 +73,7 @@ class WebHost : public ControlHost, public MachineObserver {
   static Nanoseconds PageNow();
   // Gives the thread to the browser when the turn has lasted long enough.
   void EndLongTurn();
-  void Yield(const char* until, Nanoseconds deadline);
+  void Yield(int until, Nanoseconds deadline);
   void FindChanges();
 
   std::unique_ptr<PlaybackControls> controls_;

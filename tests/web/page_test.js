@@ -26,6 +26,7 @@ const {
 const controlsTests = require('./controls_tests.js');
 const keyboardTests = require('./keyboard_tests.js');
 const {panelTests, panelTimingTests} = require('./panel_tests.js');
+const replayTests = require('./replay_tests.js');
 const servedTests = require('./served_tests.js');
 
 describe('the page', {concurrency}, () => {
@@ -333,6 +334,7 @@ describe('the page', {concurrency}, () => {
   controlsTests();
   keyboardTests();
   panelTests();
+  replayTests();
   servedTests();
 });
 

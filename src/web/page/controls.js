@@ -102,12 +102,17 @@ function createControls({player, page}) {
     positionShownAt = ms;
     if (page.running()) position = player.state();
     const {pass, frame, chunk, type, frameCount} = position;
-    const max = String(Math.max(frameCount, 1));
-    if (seek.max !== max) seek.max = max;
+    showFrameCount(position);
     if (frame > 0 && !seeking && seek.value !== String(frame)) seek.value = String(frame);
     const at = frame > 0 ? `frame ${frame}/${frameCount} · chunk ${chunk} ${player.chunkName(type)}` +
         (pass > 1 ? ` · pass ${pass}` : '') : 'frame –';
     if (positionText.data !== at) positionText.data = at;
+  }
+
+  // The seek bar spans the frame count, once the program has read it.
+  function showFrameCount({frameCount}) {
+    const max = String(Math.max(frameCount, 1));
+    if (seek.max !== max) seek.max = max;
   }
 
   // ---- The keyboard.
@@ -193,6 +198,7 @@ function createControls({player, page}) {
 
   return {
     show, showPosition, togglePause,
+    showFrameCount: () => showFrameCount(player.state()),
     seekFrame: (frame) => verb('seekInPass', frame),
     pause: () => verb('pause'),
     resume: () => verb('resume'),

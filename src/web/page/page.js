@@ -29,6 +29,9 @@
     files: [],     // names in the list of files
     panelMs: 0,    // time spent keeping the chunk panel in step (the benchmarks read it)
     changed: null, // [left, top, right, bottom] of the outline last drawn
+    // {t, pass, frame, chunk, type, presented, complete}: the program's last
+    // stop, one a step or seek passes on its way included
+    stop: null,
     wasmMemoryBytes: () => (player ? player.memoryBytes() : 0),
   };
   function keep(list, item) {
@@ -113,10 +116,9 @@
     // The first stop of a run comes after the header, with its frame count.
     if (lastStop === null) controls.showFrameCount();
     lastStop = stop;
-    if (!stop.frameEnd) {
-      const {ticks: t, pass, frame, chunk, type} = stop;
-      keep(record.presents, {t, ms: performance.now(), pass, frame, chunk, type});
-    }
+    const {ticks: t, pass, frame, chunk, type, presentation: presented, frameEnd: complete} = stop;
+    record.stop = {t, pass, frame, chunk, type, presented, complete};
+    if (!complete) keep(record.presents, {t, ms: performance.now(), pass, frame, chunk, type});
   }
 
   function paint(always) {

@@ -115,29 +115,14 @@ async function loadPlayer({onYield, onStop}) {
     };
   }
 
-  // The frame count in the file's header, which the controls need to seek.
-  function frameCountOf(path) {
-    const head = new Uint8Array(8);
-    let got = 0;
-    try {
-      const stream = module.FS.open(path, 'r');
-      got = module.FS.read(stream, head, 0, 8, 0);
-      module.FS.close(stream);
-    } catch {
-      return 0;
-    }
-    return got === 8 ? head[6] | head[7] << 8 : 0;
-  }
-
   module.FS.mkdir('/files');
 
   return {
     // Runs the program on `args` (paths in its file system first); resolves
     // to its exit status. One run at a time: the page queues them.
     run(args) {
-      return module.ccall('palomire_run', 'number', ['number', 'string', 'string', 'number'],
-                          [args.length, args[0] || '', args[1] || '', frameCountOf(args[0])],
-                          {async: true});
+      return module.ccall('palomire_run', 'number', ['number', 'string', 'string'],
+                          [args.length, args[0] || '', args[1] || ''], {async: true});
     },
     writeFile(path, bytes) {
       module.FS.writeFile(path, bytes);
