@@ -13,7 +13,7 @@ namespace {
 constexpr palomire::CommandText kCommand = {
     "palomire",
     "Usage: palomire FILE [SPEED]\n"
-    "       palomire --controls FILE [SPEED]\n"
+    "       palomire [--controls] [--any-size] FILE [SPEED]\n"
     "       palomire --help | --version\n"
     "\n"
     "Plays a FLIC animation (FLI or FLC, 320x200 or 320x400, 256 colours) in a loop\n"
@@ -24,10 +24,13 @@ constexpr palomire::CommandText kCommand = {
     "              hexadecimal after '$' (for FLI files in 1/70 s); the file's\n"
     "              own speed without it\n"
     "  --controls  the keyboard controls playback instead of ending it\n"
+    "  --any-size  play pictures of every size, each in a video mode of its own\n"
+    "              size (square pixels); 320x200 and 320x400 play as without it\n"
     "  --help      print this help and exit\n"
     "  --version   print the version and exit\n"
     "\n"
-    "A file named --help, --version or --controls is played as ./--help and so on.\n"
+    "A file named --help, --version, --controls or --any-size is played as\n"
+    "./--help and so on.\n"
     "Alt+Enter or F11 toggles full screen; any other key ends playback. In the\n"
     "window a click pauses and resumes, and moving the mouse shows a control bar.\n"
     "With --controls: Space or p pause, . and , a frame on and back, > and <\n"
@@ -43,13 +46,19 @@ int main(int argc, char** argv) {
   if (!args.empty()) {
     if (auto status = palomire::AnswerHelpOrVersion(args[0], kCommand)) return *status;
   }
-  // Only as the first argument, as --help: the program's own arguments follow.
-  const bool controls = !args.empty() && args[0] == "--controls";
-  if (controls) args.erase(args.begin());
-  palomire::PlayerHost host(palomire::OpenScreen, controls);
+  // Only before FILE, as --help is only first: the program's own arguments follow.
+  bool controls = false;
+  palomire::ProgramOptions options;
+  while (!args.empty() && (args[0] == "--controls" || args[0] == "--any-size")) {
+    (args[0] == "--controls" ? controls : options.any_size) = true;
+    args.erase(args.begin());
+  }
+  palomire::PlayerHost host(palomire::OpenScreen, controls, options);
   const int status = host.Run(args);
   if (host.played()) {
-    palomire::PrintCommandLineNotice("palomire", args, {"--help", "--version", "--controls"});
+    palomire::PrintCommandLineNotice("palomire", args,
+                                     {"--help", "--version", "--controls", "--any-size"});
   }
+  palomire::PrintPictureSizeNotice("palomire", args, host.refused(), options.any_size);
   return status;
 }

@@ -36,7 +36,7 @@ struct ControlledRun::RunMachine {
   HaltTimer timer;
 };
 
-int ControlledRun::Run(const std::vector<std::string>& args) {
+int ControlledRun::Run(const std::vector<std::string>& args, ProgramOptions options) {
   for (;;) {
     std::shared_ptr<RunMachine> run;
     {
@@ -59,7 +59,7 @@ int ControlledRun::Run(const std::vector<std::string>& args) {
       Apply(controls_.Next());
     }
     try {
-      return RunProgram(run->machine, args, this);
+      return RunProgram(run->machine, args, this, options);
     } catch (const ReplayRun&) {
       // Given up: the next turn starts the program again.
     }
@@ -79,7 +79,7 @@ void ControlledRun::PushKey(Keystroke key) {
   if (running_) running_->keyboard.Push(key);
 }
 
-void ControlledRun::VideoModeSet(uint8_t mode) {
+void ControlledRun::VideoModeSet(uint16_t mode) {
   observer_->VideoModeSet(mode);
 }
 
@@ -112,6 +112,11 @@ void ControlledRun::ChunkPresented(int pass, int frame, int chunk, uint16_t type
 
 void ControlledRun::FrameDone(int pass, int frame) {
   AtStop(stops_.FrameEnded(pass, frame, Ticks()));
+}
+
+// On the program thread, right before it ends: read after the run.
+void ControlledRun::PictureRefused(uint16_t width, uint16_t height) {
+  refused_ = PictureSize{width, height};
 }
 
 void ControlledRun::AtStop(const PlaybackStop& stop) {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "machine/halt_timer.h"
 #include "machine/machine.h"
 #include "player/player_events.h"
+#include "player/program_options.h"
 
 namespace palomire {
 
@@ -54,7 +56,7 @@ class ControlledRun : public MachineObserver, public PlayerEvents, private HaltT
 
   // Runs the program, again for every replay, until it ends; returns its
   // exit status.
-  int Run(const std::vector<std::string>& args);
+  int Run(const std::vector<std::string>& args, ProgramOptions options = {});
 
   // With the host's lock held:
   // The machine whose picture is shown: the one that runs, except while a
@@ -70,11 +72,13 @@ class ControlledRun : public MachineObserver, public PlayerEvents, private HaltT
   void PushKey(Keystroke key);
   // Runs of the program so far: 1, and one more for every replay.
   uint64_t Runs() const { return runs_; }
+  // After the end: the picture size the program refused, if it did.
+  std::optional<PictureSize> Refused() const { return refused_; }
   // After a verb: a halted program looks at the controls again.
   void Wake();
 
   // MachineObserver, forwarded to the host's observer.
-  void VideoModeSet(uint8_t mode) override;
+  void VideoModeSet(uint16_t mode) override;
   void DacLoaded() override;
   void KeyboardPolled() override;
   void Irq0Raised(uint64_t count) override;
@@ -82,6 +86,7 @@ class ControlledRun : public MachineObserver, public PlayerEvents, private HaltT
   // PlayerEvents
   void ChunkPresented(int pass, int frame, int chunk, uint16_t type) override;
   void FrameDone(int pass, int frame) override;
+  void PictureRefused(uint16_t width, uint16_t height) override;
 
  private:
   // HaltTimer::Clock: the host's. A sleep asks the controls first.
@@ -102,6 +107,7 @@ class ControlledRun : public MachineObserver, public PlayerEvents, private HaltT
   std::shared_ptr<Machine> shown_;
   int quit_code_ = -1;
   uint64_t runs_ = 0;
+  std::optional<PictureSize> refused_;
   // A pipe's bytes, read by the first run, for every replay.
   std::shared_ptr<WholeFiles> whole_files_ = std::make_shared<WholeFiles>();
   StopCounter stops_;  // of the run under way

@@ -64,7 +64,7 @@ bool DecodePacketLine(ChunkReader& data, Writer& out, Line line, uint16_t packet
 // The same onto any picture writer (see FrameBufferWriter).
 template <typename Writer>
 DataEnd DecodeWordDelta(std::span<const uint8_t> chunk_buffer, Writer out) {
-  constexpr int kLastPixel = kPictureWidth - 1;
+  const size_t last_pixel = size_t(out.Width()) - 1;
   ChunkReader data(chunk_buffer);
   uint32_t lines_left = data.U16();  // counts packet-count words only
   uint64_t y = 0;                    // the current line; only grows
@@ -75,8 +75,8 @@ DataEnd DecodeWordDelta(std::span<const uint8_t> chunk_buffer, Writer out) {
       y += 0x10000u - word;  // line skip: the word's magnitude as a signed number
       out.LinesSkipped(0x10000u - word);
     } else if ((word & 0x8000) != 0) {
-      // Last pixel of the current line; lines outside the picture drop it.
-      out.Line(y).Put(kLastPixel, uint8_t(word & 0xFF));
+      // The last pixel of the current line; lines outside the picture drop it.
+      out.Line(y).Put(last_pixel, uint8_t(word & 0xFF));
       out.LastPixel();
     } else {
       --lines_left;

@@ -15,7 +15,7 @@
 
 namespace palomire {
 
-void PlayerHost::VideoModeSet(uint8_t mode) {
+void PlayerHost::VideoModeSet(uint16_t mode) {
   graphics_wanted_.store(mode != Bios::kTextMode3, std::memory_order_release);
   if (mode != Bios::kTextMode3) played_.store(true, std::memory_order_release);
 }
@@ -37,7 +37,7 @@ int PlayerHost::Run(const std::vector<std::string>& args) {
   {
     HostSignalBlock block;  // the program's thread leaves the signals to this one
     program = std::thread([&] {
-      status = controls.RunProgram(args);
+      status = controls.RunProgram(args, options_);
       done.store(true, std::memory_order_release);
       WakeScreen();
     });
@@ -86,6 +86,7 @@ int PlayerHost::Run(const std::vector<std::string>& args) {
     }
   }
   program.join();
+  refused_ = controls.Refused();
   close_screen();
   std::vector<TextLine> lines = controls.TakeLines();
   if (nowhere) lines.push_back({Dos::kStderr, error});

@@ -22,4 +22,11 @@ void PrintCommandLineNotice(std::string_view command, const std::vector<std::str
   }
 }
 
+void PrintPictureSizeNotice(std::string_view command, const std::vector<std::string>& args,
+                            std::optional<PictureSize> refused, bool any_size) {
+  if (!refused || args.empty()) return;
+  const std::string notice = PictureSizeNotice(args[0], *refused, any_size);
+  std::fprintf(stderr, "%.*s: %s\n", int(command.size()), command.data(), notice.c_str());
+}
+
 }  // namespace palomire

@@ -10,8 +10,8 @@ ThreadedControls::ThreadedControls(const std::string& file, uint32_t frame_count
       run_(controls_, *this, observer),
       keyboard_controls_(keyboard_controls) {}
 
-int ThreadedControls::RunProgram(const std::vector<std::string>& args) {
-  return run_.Run(args);
+int ThreadedControls::RunProgram(const std::vector<std::string>& args, ProgramOptions options) {
+  return run_.Run(args, options);
 }
 
 std::vector<TextLine> ThreadedControls::TakeLines() {

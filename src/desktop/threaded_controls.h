@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,9 @@ class ThreadedControls : public ControlHost, public ScreenHost {
                    MachineObserver* observer);
 
   // The program thread's entry; returns the exit status.
-  int RunProgram(const std::vector<std::string>& args);
+  int RunProgram(const std::vector<std::string>& args, ProgramOptions options = {});
+  // After the end: the picture size the program refused, if it did.
+  std::optional<PictureSize> Refused() const { return run_.Refused(); }
   // After the end: the lines the program left on its text screen.
   std::vector<TextLine> TakeLines();
   // Called, with the lock held, when the program came to a hold.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "player/flic_rules.h"
+
 namespace palomire {
 
 namespace {
@@ -20,10 +22,10 @@ SpeedReading OutOfRange() {
   return {0, SpeedProblem::kOutOfRange};
 }
 
-// `text` in double quotes, control characters as \xNN, so the line stays one line.
-std::string Quoted(std::string_view text) {
+// `text` with its control characters as \xNN, so the line stays one line.
+std::string Escaped(std::string_view text) {
   static const char kHex[] = "0123456789abcdef";
-  std::string quoted = "\"";
+  std::string quoted;
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x20 || byte == 0x7F) {
@@ -34,7 +36,12 @@ std::string Quoted(std::string_view text) {
       quoted += c;
     }
   }
-  return quoted + "\"";
+  return quoted;
+}
+
+// `text` in double quotes, escaped.
+std::string Quoted(std::string_view text) {
+  return "\"" + Escaped(text) + "\"";
 }
 
 }  // namespace
@@ -107,6 +114,17 @@ std::optional<std::string> CommandLineNotice(
     ignored += " and " + std::to_string(args.size() - 1 - kNamed) + " more";
   }
   return "only FILE [SPEED] is read: " + ignored + " ignored; played at the file's own speed";
+}
+
+std::string PictureSizeNotice(std::string_view file, PictureSize size, bool any_size) {
+  const std::string line = Escaped(file) + " is " + std::to_string(PictureWidth(size.width)) + "x" +
+                           std::to_string(size.height);
+  const std::string bound = std::string("--any-size plays pictures of up to ") + kOwnSizeBoundText;
+  if (any_size) return line + ": " + bound;
+  if (!FitsOwnSizeMode(size.width, size.height)) {
+    return line + ", which the DOS player does not show; " + bound;
+  }
+  return line + ", which the DOS player does not show; --any-size plays it";
 }
 
 }  // namespace palomire

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "player/player_events.h"
+
 namespace palomire {
 
 // Why a speed argument gives 0: it is no number, or a number out of range.
@@ -39,5 +41,15 @@ std::optional<std::string_view> SpeedArgument(const std::vector<std::string>& ar
 std::optional<std::string> CommandLineNotice(
     const std::vector<std::string>& args,
     const std::vector<std::string_view>& first_only_options = {});
+
+}  // namespace palomire
+
+namespace palomire {
+
+// One line for the host to print on stderr after the program refused the
+// picture size of `file` ("Unsupported resolution"): the size, and what
+// plays it: --any-size, or nothing when the size is past what --any-size
+// plays (`any_size`: the run had it).
+std::string PictureSizeNotice(std::string_view file, PictureSize size, bool any_size);
 
 }  // namespace palomire

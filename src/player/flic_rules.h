@@ -17,6 +17,31 @@ inline bool IsFrameType(uint16_t frame_type) {
 // Width 0 is taken as 320; any other width would play as a garbled picture.
 bool IsSupportedPicture(uint16_t width, uint16_t height);
 
+// The picture's width as played: 0 is taken as 320.
+inline int PictureWidth(uint16_t width) {
+  return width == 0 ? 320 : width;
+}
+
+// Where the player shows a picture of the header's `width` x `height`: the
+// DOS program's two modes, or with --any-size the card's linear mode of the
+// picture's own size; kRefused ("Unsupported resolution") otherwise.
+enum class PictureMode { kMode13, kTweaked, kOwnSize, kRefused };
+PictureMode PictureModeOf(uint16_t width, uint16_t height, bool any_size);
+// Whether --any-size plays a picture of this size: the card has a linear
+// mode of it (at most 4096 pixels each way, 4 MiB of pixels).
+bool FitsOwnSizeMode(uint16_t width, uint16_t height);
+// That bound in words, for the messages that name it.
+inline constexpr const char* kOwnSizeBoundText = "4096 pixels each way, 4194304 in all";
+
+// The bytes of a whole picture, which FLI_COPY reads whatever its size says:
+// 64000 a frame buffer for the DOS sizes.
+inline uint64_t RawFrameBytes(uint16_t width, uint16_t height) {
+  return uint64_t(PictureWidth(width)) * height;
+}
+// The chunk buffer a picture of its own size plays with: twice the
+// picture's pixels, and never less than the DOS sizes' buffer.
+uint32_t OwnSizeChunkBufferBytes(uint16_t width, uint16_t height);
+
 // The delay after every chunk, in ms: FLI speeds count 1/70 s, taken as 14 ms
 // each (the product wraps in 32 bits); FLC speeds are milliseconds.
 int32_t SpeedMs(int32_t speed, uint16_t magic);
@@ -38,10 +63,20 @@ ChunkHandling HandlingOf(uint16_t chunk_type, uint16_t frame_type);
 uint32_t DataLengthOf(uint32_t chunk_size);
 // Whether the dispatch decodes the data of a kData chunk of `chunk_size`: only
 // when it has data (a size of at least the header's 6 bytes) that fit in the
-// chunk buffer. Longer data are passed over, the picture left as it is.
-bool DecodesData(uint32_t chunk_size);
-// Bytes of the file the dispatch consumes after the chunk header.
-uint64_t BytesConsumed(ChunkHandling handling, uint32_t chunk_size, uint16_t height);
+// chunk buffer of `buffer_bytes`. Longer data are passed over, the picture
+// left as it is.
+bool DecodesData(uint32_t chunk_size, uint32_t buffer_bytes = kChunkBufferBytes);
+// Bytes of the file the dispatch consumes after the chunk header; FLI_COPY
+// reads `raw_frame_bytes` (RawFrameBytes).
+uint64_t BytesConsumed(ChunkHandling handling, uint32_t chunk_size, uint64_t raw_frame_bytes);
+
+// In a picture of its own size, a chunk whose size reaches past the end of
+// its frame ends with the frame (some encoders of such files leave the size
+// of a frame's last chunk unset): the size the dispatch then takes. As it is
+// when the frame size says nothing (0: it reaches past the file's end).
+uint32_t ChunkSizeInFrame(uint64_t chunk_start, uint32_t chunk_size, uint64_t frame_end);
+// Where a frame ends by its frame size, or 0 when that lies past the file's end.
+uint64_t SoundFrameEnd(uint64_t frame_start, uint32_t frame_size, uint64_t file_size);
 
 // Some encoders count a chunk's pad byte only in the frame size: the next
 // frame then starts at the frame's end, not where its chunks ended. Returns the

@@ -76,7 +76,7 @@ int Recorder::Run() {
   {
     std::unique_ptr<RealtimeTimer> timer;
     if (options_.realtime) timer = std::make_unique<RealtimeTimer>(*machine_);
-    status = RunProgram(*machine_, options_.args, this);
+    status = RunProgram(*machine_, options_.args, this, ProgramOptions{options_.any_size});
   }  // the machine has no tick source from here on, before the trace ends
   return Finish(status);
 }
@@ -207,7 +207,7 @@ void Recorder::Capture(bool quiet) {
   }
 }
 
-void Recorder::VideoModeSet(uint8_t mode) {
+void Recorder::VideoModeSet(uint16_t mode) {
   if (mode != Bios::kTextMode3) played_ = true;
 }
 
@@ -261,6 +261,10 @@ void Recorder::ChunkPresented(int pass, int frame, int chunk, uint16_t type) {
 void Recorder::FrameDone(int pass, int frame) {
   const bool quiet = BeforeStart(stops_.FrameEnded(pass, frame, Ticks()));
   if (!options_.every_chunk) Capture(quiet);
+}
+
+void Recorder::PictureRefused(uint16_t width, uint16_t height) {
+  refused_ = PictureSize{width, height};
 }
 
 void Recorder::PlayFramesReturned(int pass) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,9 +52,11 @@ class Recorder : public MachineObserver, public PlayerEvents {
 
   // Whether the program got as far as playing: it set a graphics mode.
   bool played() const { return played_; }
+  // The picture size the program refused, if it did.
+  std::optional<PictureSize> refused() const { return refused_; }
 
   // MachineObserver
-  void VideoModeSet(uint8_t mode) override;
+  void VideoModeSet(uint16_t mode) override;
   void DacLoaded() override;
   void Irq0Raised(uint64_t count) override;
   uint64_t Irq0Horizon() const override;
@@ -62,6 +65,7 @@ class Recorder : public MachineObserver, public PlayerEvents {
   void ChunkPresented(int pass, int frame, int chunk, uint16_t type) override;
   void FrameDone(int pass, int frame) override;
   void PlayFramesReturned(int pass) override;
+  void PictureRefused(uint16_t width, uint16_t height) override;
 
  private:
   uint64_t Ticks() const;
@@ -102,6 +106,7 @@ class Recorder : public MachineObserver, public PlayerEvents {
   std::atomic<bool> quiet_{false};
   std::vector<TextLine> lines_;
   std::vector<TextLine> own_lines_;  // the recorder's messages, after the program's
+  std::optional<PictureSize> refused_;
 };
 
 }  // namespace palomire

@@ -58,8 +58,9 @@ int WebHost::Run(const std::vector<std::string>& args, uint32_t frame_count) {
   running_ = true;
   clock_cap_ = kForever;
   last_yield_ = PageNow();
-  const int status = run_->Run(args);
+  const int status = run_->Run(args, options_);
   running_ = false;
+  refused_ = run_->Refused();
   lines_ = run_->Running()->dos.TakeLines();
   return status;
 }
@@ -107,6 +108,7 @@ bool WebHost::TakePicture() {
     const uint8_t rgba[4] = {palette_[3 * i], palette_[3 * i + 1], palette_[3 * i + 2], 0xFF};
     std::memcpy(&colours[i], rgba, 4);
   }
+  if (pixels_.size() < 4 * count) pixels_.resize(4 * count);
   uint8_t* out = pixels_.data();
   for (size_t i = 0; i < count; ++i, out += 4) std::memcpy(out, &colours[shown_->pixels[i]], 4);
   return true;
@@ -195,7 +197,7 @@ void WebHost::KeyboardPolled() {
   EndLongTurn();
 }
 
-void WebHost::VideoModeSet(uint8_t mode) {
+void WebHost::VideoModeSet(uint16_t mode) {
   NotifyVideoMode(mode != Bios::kTextMode3);
 }
 

@@ -7,12 +7,14 @@
 #include <array>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "inspect/flic_inspection.h"
 #include "inspect/inspection_report.h"
+#include "player/command_line.h"
 #include "web/web_host.h"
 
 namespace {
@@ -21,6 +23,7 @@ palomire::WebHost host;
 std::string text_screen;
 std::string report;
 std::string chunk_name;
+std::string size_notice;
 
 }  // namespace
 
@@ -104,6 +107,21 @@ EMSCRIPTEN_KEEPALIVE const double* palomire_state() {
   return state.data();
 }
 
+// Whether runs from now on, and the inspector, take pictures of every size
+// (--any-size); off at first.
+EMSCRIPTEN_KEEPALIVE void palomire_set_any_size(int any_size) {
+  host.SetAnySize(any_size != 0);
+}
+
+// After a run that ended in "Unsupported resolution": the notice line that
+// names the size and what plays it, as the desktop's commands print it;
+// empty otherwise.
+EMSCRIPTEN_KEEPALIVE const char* palomire_size_notice(const char* name) {
+  const std::optional<palomire::PictureSize> refused = host.Refused();
+  size_notice = refused ? palomire::PictureSizeNotice(name, *refused, host.AnySize()) : "";
+  return size_notice.c_str();
+}
+
 EMSCRIPTEN_KEEPALIVE void palomire_key(int scan_code, int ascii) {
   host.PressKey(palomire::Keystroke{uint8_t(scan_code), uint8_t(ascii)});
 }
@@ -159,7 +177,7 @@ EMSCRIPTEN_KEEPALIVE const char* palomire_inspect(const char* path, const char* 
   std::ostringstream out;
   const std::unique_ptr<palomire::InspectionWriter> writer =
       palomire::MakeInspectionWriter(out, name, false);
-  writer->Finish(palomire::InspectFlic(file, writer.get()));
+  writer->Finish(palomire::InspectFlic(file, writer.get(), host.AnySize()));
   report = out.str();
   return report.c_str();
 }

@@ -157,14 +157,13 @@ TEST_F(StagedInstall, OpeningAFlicFileStartsThePlayerOnIt) {
   EXPECT_NE(handler.out.find("palomire.desktop"), std::string::npos) << handler.out;
 
   // What a double click does: the entry's command on the file, a name with a
-  // space in it as one argument. The player's answer to a 300-line header
-  // shows that it read this very file; the dummy video driver stands in for
-  // the display.
+  // space in it as one argument, and --any-size before it. The player's
+  // answer to a header of no lines, which no mode shows, shows that it read
+  // this very file; the notice after it, that --any-size was given. The dummy
+  // video driver stands in for the display.
   std::vector<uint8_t> header(128, 0);
   header[4] = 0x12;
   header[5] = 0xAF;
-  header[10] = 300 & 0xFF;
-  header[11] = 300 >> 8;
   const std::string clip = root_->Write("a clip.flc", header);
   // gio starts the player and returns; the player writes to a FIFO, and
   // reading it to its end waits for every writer, the player too, to close it.
@@ -174,7 +173,9 @@ TEST_F(StagedInstall, OpeningAFlicFileStartsThePlayerOnIt) {
       " & " + DesktopEnvironment() + "SDL_VIDEODRIVER=dummy gio open " + Quoted(clip) + " > " +
       Quoted(pipe) + " 2>&1; status=$?; wait $! || exit 124; exit $status; }");
   EXPECT_EQ(open.status, 0);
-  EXPECT_EQ(ReadFile(said), "Unsupported resolution\n");
+  EXPECT_EQ(ReadFile(said), "Unsupported resolution\npalomire: " + clip +
+                                " is 320x0: --any-size plays pictures of up to 4096 pixels each "
+                                "way, 4194304 in all\n");
 }
 
 TEST_F(StagedInstall, ManPagesHaveTheirSectionsAndRenderWithoutWarnings) {
