@@ -112,7 +112,10 @@ class Vga {
   std::array<uint8_t, 768> Dac();
 
   // Whether the card has a linear mode of `width` x `height`.
-  static bool OffersLinearMode(int width, int height);
+  static constexpr bool OffersLinearMode(int width, int height) {
+    return width >= 1 && height >= 1 && width <= kMaxLinearSide && height <= kMaxLinearSide &&
+           size_t(width) * size_t(height) <= kVideoMemoryBytes;
+  }
   // The mode in use when it is a linear one; 0 x 0 otherwise.
   LinearMode Linear();
   // CPU stores into the linear frame buffer of the linear mode in use, at

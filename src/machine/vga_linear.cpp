@@ -8,11 +8,6 @@
 
 namespace palomire {
 
-bool Vga::OffersLinearMode(int width, int height) {
-  return width >= 1 && height >= 1 && width <= kMaxLinearSide && height <= kMaxLinearSide &&
-         size_t(width) * size_t(height) <= kVideoMemoryBytes;
-}
-
 LinearMode Vga::Linear() {
   std::lock_guard lock(mutex_);
   return linear_;

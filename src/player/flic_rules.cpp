@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "display/frame_buffers.h"
-#include "machine/vga.h"
 
 namespace palomire {
 
@@ -19,19 +18,11 @@ bool IsSupportedPicture(uint16_t width, uint16_t height) {
 static_assert(Vga::kMaxLinearSide == 4096 && Vga::kVideoMemoryBytes == 4194304,
               "kOwnSizeBoundText names the card's limits");
 
-bool FitsOwnSizeMode(uint16_t width, uint16_t height) {
-  return Vga::OffersLinearMode(PictureWidth(width), height);
-}
-
 PictureMode PictureModeOf(uint16_t width, uint16_t height, bool any_size) {
   if (IsSupportedPicture(width, height)) {
     return height == kRowsPerFrameBuffer ? PictureMode::kMode13 : PictureMode::kTweaked;
   }
   return any_size && FitsOwnSizeMode(width, height) ? PictureMode::kOwnSize : PictureMode::kRefused;
-}
-
-uint32_t OwnSizeChunkBufferBytes(uint16_t width, uint16_t height) {
-  return uint32_t(std::max<uint64_t>(kChunkBufferBytes, 2 * RawFrameBytes(width, height)));
 }
 
 int32_t SpeedMs(int32_t speed, uint16_t magic) {

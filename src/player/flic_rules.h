@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "machine/vga.h"
 #include "player/flic_records.h"
 
 // How the player walks a FLIC file, as plain functions of the records: the
@@ -28,8 +29,11 @@ inline int PictureWidth(uint16_t width) {
 enum class PictureMode { kMode13, kTweaked, kOwnSize, kRefused };
 PictureMode PictureModeOf(uint16_t width, uint16_t height, bool any_size);
 // Whether --any-size plays a picture of this size: the card has a linear
-// mode of it (at most 4096 pixels each way, 4 MiB of pixels).
-bool FitsOwnSizeMode(uint16_t width, uint16_t height);
+// mode of it (at most 4096 pixels each way, 4 MiB of pixels). Header-only,
+// for the encoder too.
+inline bool FitsOwnSizeMode(uint16_t width, uint16_t height) {
+  return Vga::OffersLinearMode(PictureWidth(width), height);
+}
 // That bound in words, for the messages that name it.
 inline constexpr const char* kOwnSizeBoundText = "4096 pixels each way, 4194304 in all";
 
@@ -40,7 +44,10 @@ inline uint64_t RawFrameBytes(uint16_t width, uint16_t height) {
 }
 // The chunk buffer a picture of its own size plays with: twice the
 // picture's pixels, and never less than the DOS sizes' buffer.
-uint32_t OwnSizeChunkBufferBytes(uint16_t width, uint16_t height);
+inline uint32_t OwnSizeChunkBufferBytes(uint16_t width, uint16_t height) {
+  const uint64_t twice = 2 * RawFrameBytes(width, height);
+  return uint32_t(twice > kChunkBufferBytes ? twice : kChunkBufferBytes);
+}
 
 // The delay after every chunk, in ms: FLI speeds count 1/70 s, taken as 14 ms
 // each (the product wraps in 32 bits); FLC speeds are milliseconds.

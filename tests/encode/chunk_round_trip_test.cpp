@@ -154,7 +154,7 @@ const Change kChanges[] = {
 
 struct DeltaKind {
   const char* name;
-  Bytes (*encode)(std::span<const uint8_t>, std::span<const uint8_t>);
+  Bytes (*encode)(std::span<const uint8_t>, std::span<const uint8_t>, int width);
   DataEnd (*decode)(std::span<const uint8_t>, FrameBuffers);
   std::string (*shape)(const Bytes&, const Bytes&, const Bytes&);
 };
@@ -174,7 +174,7 @@ TEST(DeltaRoundTrip, EveryChangeBothKindsBothHeights) {
         const Bytes before = NoisePicture(height, rng);
         Bytes after = before;
         change.apply(after, height, rng);
-        const Bytes data = kind.encode(before, after);
+        const Bytes data = kind.encode(before, after, 320);
         EXPECT_EQ(data.empty(), after == before);
         DecodedPicture decoded(before);
         const DataEnd end = kind.decode(data, decoded.frames());
@@ -202,7 +202,7 @@ TEST(DeltaRoundTrip, RandomSequences) {
       for (int step = 0; step < 30; ++step) {
         Bytes next = picture;
         kChanges[1 + rng() % (std::size(kChanges) - 1)].apply(next, height, rng);
-        const Bytes data = kind.encode(picture, next);
+        const Bytes data = kind.encode(picture, next, 320);
         ASSERT_EQ(data.empty(), next == picture) << "step " << step;
         if (!data.empty()) {
           ASSERT_EQ(kind.shape(data, picture, next), "") << "step " << step;
