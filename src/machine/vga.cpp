@@ -244,6 +244,7 @@ void Vga::Scanout(ScanoutImage& out) {
   std::lock_guard lock(mutex_);
   out.dac = dac_;
   out.graphics = graphics_;
+  out.square_pixels = linear_.on();
   if (!graphics_) {
     out.width = out.height = 0;
     return;

@@ -19,6 +19,9 @@ struct ScanoutImage {
   int width = 0;
   int height = 0;
   bool graphics = false;  // false in a text mode: nothing to show
+  // The VGA's modes fill a 4:3 picture whatever their pixel count (320x200
+  // and 320x400 alike); a linear mode's pixels are square.
+  bool square_pixels = false;
   std::vector<uint8_t> pixels = std::vector<uint8_t>(size_t(kMaxVgaWidth) * kMaxVgaHeight);
   std::array<uint8_t, 768> dac{};
 };

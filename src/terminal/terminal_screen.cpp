@@ -219,10 +219,12 @@ void TerminalScreen::Refit() {
     cols = size.ws_col;
     rows = size.ws_row;
   }
-  if (cols == cols_ && rows == rows_) return;
+  if (cols == cols_ && rows == rows_ && aspect_ == fitted_aspect_) return;
   cols_ = cols;
   rows_ = rows;
-  where_ = FitPicture(cols, info_ ? rows - 1 : rows);  // the info line below the picture
+  fitted_aspect_ = aspect_;
+  // The info line below the picture.
+  where_ = FitPicture(cols, info_ ? rows - 1 : rows, aspect_.first, aspect_.second);
   info_shown_.clear();
   out_ += kClear;
   painter_.Invalidate();
@@ -233,6 +235,11 @@ void TerminalScreen::Paint() {
   shown_changes_ = machine_->vga.ChangeCount();  // before the scanout: a change during it repaints
   machine_->vga.Scanout(*image_);
   dirty_ = false;
+  // A picture of its own size at its aspect: known at its first scanout.
+  if (image_->graphics) {
+    aspect_ = image_->square_pixels ? std::pair{image_->width, image_->height} : std::pair{4, 3};
+    if (aspect_ != fitted_aspect_) Refit();
+  }
   if (image_->graphics && where_.cols > 0) {
     SampleCells(*image_, where_.cols, where_.rows, cells_);
     painter_.Paint(cells_, where_, out_);

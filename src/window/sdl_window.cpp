@@ -109,7 +109,10 @@ std::unique_ptr<WindowScreen> WindowScreen::Open(ScreenHost& host, const std::st
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0 && SDL_GetDisplayBounds(0, &usable) != 0) {
     usable = SDL_Rect{0, 0, 640, 480};  // the display does not say: the smallest window
   }
-  const PictureRect size = InitialWindowSize(usable.w, usable.h);
+  // The picture's shape: the mode is set before the window opens.
+  const LinearMode linear = screen->machine_->vga.Linear();
+  if (linear.on()) screen->shape_ = PictureShape{linear.width, linear.height, true};
+  const PictureRect size = InitialWindowSize(usable.w, usable.h, screen->shape_);
   screen->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                      size.w, size.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (screen->window_ == nullptr) {
@@ -209,7 +212,7 @@ BarLayout WindowScreen::Bar() const {
   const PlaybackState state = bar_state_;
   const std::string longest = state.file + " frame " + std::to_string(state.frame_count) + "/" +
                               std::to_string(state.frame_count);
-  return LayOutBar(Letterbox(w, h), int(longest.size()));
+  return LayOutBar(Letterbox(w, h, shape_), int(longest.size()));
 }
 
 void WindowScreen::HandleEvent(const SDL_Event& event) {
@@ -312,7 +315,7 @@ void WindowScreen::HandleClick(const SDL_MouseButtonEvent& button) {
     case BarPart::kOutside: {
       int w = 0, h = 0;
       SDL_GetWindowSize(window_, &w, &h);
-      const PictureRect picture = Letterbox(w, h);
+      const PictureRect picture = Letterbox(w, h, shape_);
       if (button.x >= picture.x && button.x < picture.x + picture.w && button.y >= picture.y &&
           button.y < picture.y + picture.h) {
         host_.Control(ControlAction::kTogglePause);
@@ -355,7 +358,8 @@ void WindowScreen::Repaint() {
   shown_changes_ = machine_->vga.ChangeCount();  // before the scanout: a change during it repaints
   machine_->vga.Scanout(*image_);
   if (!image_->graphics) return;
-  const PictureRect target = Letterbox(surface->w, surface->h);
+  shape_ = ShapeOf(*image_);
+  const PictureRect target = Letterbox(surface->w, surface->h, shape_);
   const bool bar = BarShown();
   if (bar) bar_state_ = host_.State();  // only the bar shows it
   // The bar, and the picture where it was, go in a whole repaint.

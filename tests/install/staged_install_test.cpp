@@ -114,8 +114,8 @@ TEST_F(StagedInstall, DesktopEntryAndMimePackagePassTheirValidators) {
   EXPECT_EQ(caches.status, 0);
   EXPECT_EQ(caches.out, "");
   const std::string entry = ReadFile(Data() + "/applications/palomire.desktop");
-  for (const char* line :
-       {"Exec=palomire %f\n", "MimeType=video/x-flic;\n", "Icon=palomire\n", "Terminal=false\n"}) {
+  for (const char* line : {"Exec=palomire --any-size %f\n", "MimeType=video/x-flic;\n",
+                           "Icon=palomire\n", "Terminal=false\n"}) {
     EXPECT_NE(entry.find(line), std::string::npos) << line;
   }
 }
