@@ -115,7 +115,8 @@ fuzz-coverage: deps
 	fuzz/run-fuzzers.sh build-fuzz-cov coverage $(FUZZ_TARGETS)
 
 # Benchmarks, in a Release build of their own. `make bench` is the throughput
-# against ffmpeg (installed when missing); `make bench-all` adds the decoder
+# against ffmpeg (installed when missing) and the exports (GIF against
+# ffmpeg's, WebP sizes, thumbnail times); `make bench-all` adds the decoder
 # and copy timings, pacing on the real-time clock, memory and start-up.
 BENCH_BUILD ?= build-bench
 
@@ -125,10 +126,12 @@ bench-build: deps
 
 bench: bench-build
 	bench/throughput.sh $(BENCH_BUILD)
+	bench/exports.sh $(BENCH_BUILD)
 
 bench-all: bench-build
 	$(BENCH_BUILD)/bench/palomire-bench
 	bench/throughput.sh $(BENCH_BUILD)
+	bench/exports.sh $(BENCH_BUILD)
 	bench/timing.sh $(BENCH_BUILD)
 	bench/memory.sh $(BENCH_BUILD)
 	bench/make_memory.sh $(BENCH_BUILD)

@@ -104,6 +104,11 @@ std::vector<uint8_t> TallLikeFlc() {
                     FlicKind::kFlc, 40);
 }
 
+std::vector<uint8_t> SceneFlc() {
+  return EncodeFlic(MakeScene({.height = 200, .frames = 122, .balls = 10, .seed = 4}),
+                    FlicKind::kFlc, 50);
+}
+
 std::vector<uint8_t> LargeNoisyFlc() {
   return EncodeFlic(MakeScene({.height = 400,
                                .frames = 600,

@@ -27,6 +27,8 @@ std::vector<IndexedFrame> MakeScene(const SceneOptions& options);
 std::vector<uint8_t> DemoLikeFli();
 std::vector<uint8_t> TallLikeFlc();
 std::vector<uint8_t> LargeNoisyFlc();
+// 320x200 FLC, 122 frames: the GIF benchmark's file beside the samples.
+std::vector<uint8_t> SceneFlc();
 // Pictures of their own size, which palomire plays with --any-size: 640x480
 // (a game intro's size), and the largest picture it plays, 2048x2048.
 std::vector<uint8_t> Vga640Flc();

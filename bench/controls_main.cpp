@@ -30,8 +30,8 @@ using Clock = std::chrono::steady_clock;
 // The player under the controls on its own thread, held where a verb leaves it.
 class HeldPlayer {
  public:
-  HeldPlayer(const std::string& path, uint32_t frames)
-      : controls_(path, frames, /*keyboard_controls=*/true, nullptr) {
+  explicit HeldPlayer(const std::string& path)
+      : controls_(path, /*keyboard_controls=*/true, nullptr) {
     controls_.on_held = [this] {
       std::lock_guard lock(mutex_);
       ++holds_;
@@ -54,6 +54,7 @@ class HeldPlayer {
     return Timed([&] { controls_.SeekInPass(frame); });
   }
   int Frame() { return controls_.State().frame; }
+  uint32_t FrameCount() { return controls_.State().frame_count; }
 
  private:
   template <class Verb>
@@ -103,10 +104,10 @@ int Main(int argc, char** argv) {
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     path = temporary;
   }
-  const uint32_t frames = FrameCountOf(path);
-  std::printf("File: %s, %u frames\n", path.c_str(), frames);
   {
-    HeldPlayer player(path, frames);
+    HeldPlayer player(path);
+    const uint32_t frames = player.FrameCount();
+    std::printf("File: %s, %u frames\n", path.c_str(), frames);
     std::vector<double> seeks, backs, steps;
     for (int round = 0; round < 5; ++round) {
       for (uint32_t frame : {frames, frames / 4, frames / 2, 1u, 3 * frames / 4, frames - 1}) {

@@ -12,8 +12,8 @@
 #include "decode/palette_chunk.h"
 #include "decode/word_delta_chunk.h"
 #include "display/frame_buffers.h"
+#include "flic/chunk_kinds.h"
 #include "machine/machine.h"
-#include "player/flic_records.h"
 #include "registry.h"
 
 namespace palomire::bench {
@@ -38,13 +38,13 @@ void Finish(benchmark::State& state, size_t data_bytes) {
 void ByteRun(benchmark::State& state, ChunkSpan chunk, int height) {
   Picture picture;
   for (auto _ : state) {
-    DecodeByteRunData(chunk.data, height, picture.frames(height));
+    DecodeByteRun(chunk.data, height, FrameBufferWriter{picture.frames(height)});
     benchmark::ClobberMemory();
   }
   Finish(state, chunk.data.size());
 }
 
-using DeltaDecoder = DataEnd (*)(std::span<const uint8_t>, FrameBuffers);
+using DeltaDecoder = DataEnd (*)(std::span<const uint8_t>, FrameBufferWriter);
 
 // Decodes `chunks` in turn on every iteration; bytes per second count their data.
 void Deltas(benchmark::State& state, std::span<const ChunkSpan> chunks, int height,
@@ -53,7 +53,7 @@ void Deltas(benchmark::State& state, std::span<const ChunkSpan> chunks, int heig
   size_t bytes = 0;
   for (const ChunkSpan& c : chunks) bytes += c.data.size();
   for (auto _ : state) {
-    for (const ChunkSpan& c : chunks) decode(c.data, picture.frames(height));
+    for (const ChunkSpan& c : chunks) decode(c.data, FrameBufferWriter{picture.frames(height)});
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
@@ -70,7 +70,7 @@ void Palette(benchmark::State& state, ChunkSpan chunk, int shift) {
   Machine machine;
   std::array<uint8_t, 768> table{};
   for (auto _ : state) {
-    DecodeColorData(chunk.data, shift, table);
+    DecodeColor(chunk.data, shift, PaletteTableWriter{table});
     machine.bios.LoadDacBlock(0, 256, table.data());
     benchmark::ClobberMemory();
   }
@@ -118,17 +118,23 @@ void RegisterDecodeBenchmarks(const BenchFiles& files) {
   Add("decode/BYTE_RUN 400 lines", files.tall.chunks.First(BYTE_RUN), files.tall,
       [tall](benchmark::State& s, ChunkSpan c) { ByteRun(s, c, tall); });
   Add("decode/DELTA_FLI median", files.demo.chunks.Median(DELTA_FLI), files.demo,
-      [](benchmark::State& s, ChunkSpan c) { Delta(s, c, 200, DecodeByteDeltaData); });
+      [](benchmark::State& s, ChunkSpan c) {
+        Delta(s, c, 200, DecodeByteDelta<FrameBufferWriter>);
+      });
   Add("decode/DELTA_FLC median", files.tall.chunks.Median(DELTA_FLC), files.tall,
-      [tall](benchmark::State& s, ChunkSpan c) { Delta(s, c, tall, DecodeWordDeltaData); });
+      [tall](benchmark::State& s, ChunkSpan c) {
+        Delta(s, c, tall, DecodeWordDelta<FrameBufferWriter>);
+      });
   Add("decode/DELTA_FLC noisy median", files.large.chunks.Median(DELTA_FLC), files.large,
-      [large](benchmark::State& s, ChunkSpan c) { Delta(s, c, large, DecodeWordDeltaData); });
+      [large](benchmark::State& s, ChunkSpan c) {
+        Delta(s, c, large, DecodeWordDelta<FrameBufferWriter>);
+      });
   AddInOrder("decode/DELTA_FLI all in order", files.demo.chunks.All(DELTA_FLI), files.demo, 200,
-             DecodeByteDeltaData);
+             DecodeByteDelta<FrameBufferWriter>);
   AddInOrder("decode/DELTA_FLC all in order", files.tall.chunks.All(DELTA_FLC), files.tall, tall,
-             DecodeWordDeltaData);
+             DecodeWordDelta<FrameBufferWriter>);
   AddInOrder("decode/DELTA_FLC noisy all in order", files.large.chunks.All(DELTA_FLC), files.large,
-             large, DecodeWordDeltaData);
+             large, DecodeWordDelta<FrameBufferWriter>);
   Add("decode/COLOR_64 full + DAC", files.demo.chunks.Largest(COLOR_64), files.demo,
       [](benchmark::State& s, ChunkSpan c) { Palette(s, c, 0); });
   Add("decode/COLOR_256 full + DAC", files.tall.chunks.Largest(COLOR_256), files.tall,

@@ -7,8 +7,8 @@
 #include "display/display_state.h"
 #include "display/presentation.h"
 #include "display/video_modes.h"
+#include "flic/chunk_kinds.h"
 #include "machine/machine.h"
-#include "player/flic_records.h"
 #include "registry.h"
 
 namespace palomire::bench {
@@ -32,7 +32,7 @@ struct Screen {
       display.frames.FrameBuffer1 = machine.dos.GetMem(kFrameBufferBytes);
     }
     if (const auto picture = file.chunks.First(BYTE_RUN)) {
-      DecodeByteRunData(picture->data, height, display.frames);
+      DecodeByteRun(picture->data, height, FrameBufferWriter{display.frames});
     }
   }
 };

@@ -9,9 +9,9 @@
 #include "display/display_state.h"
 #include "display/presentation.h"
 #include "display/video_modes.h"
+#include "flic/chunk_kinds.h"
 #include "machine/machine.h"
 #include "machine/vga_rgba.h"
-#include "player/flic_records.h"
 #include "registry.h"
 
 namespace palomire::bench {
@@ -30,7 +30,7 @@ std::unique_ptr<Machine> ShowingFirstPicture(const BenchFile& file) {
     display.frames.FrameBuffer1 = machine->dos.GetMem(kFrameBufferBytes);
   }
   if (const auto picture = file.chunks.First(BYTE_RUN)) {
-    DecodeByteRunData(picture->data, height, display.frames);
+    DecodeByteRun(picture->data, height, FrameBufferWriter{display.frames});
   }
   if (height == 400) {
     PresentPlanar(*machine, display);

@@ -41,20 +41,7 @@ for name in demo.fli tall.flc; do
 done
 files+=("$files_dir/large.flc" "$files_dir/vga640.flc")
 
-now_ns() { date +%s%N; }
-
-# Fastest of $runs runs of the command, in nanoseconds.
-best_ns() {
-  local best=0 start end t
-  for ((r = 0; r < runs; r++)); do
-    start=$(now_ns)
-    "$@" >/dev/null 2>&1
-    end=$(now_ns)
-    t=$((end - start))
-    if [ "$best" -eq 0 ] || [ "$t" -lt "$best" ]; then best=$t; fi
-  done
-  echo "$best"
-}
+source "$root/bench/best_run.sh"
 
 fps() { awk -v f="$1" -v ns="$2" 'BEGIN { printf "%.0f", f / (ns / 1e9) }'; }
 

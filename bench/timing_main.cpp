@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "flic/flic_records.h"
 #include "flic_chunks.h"
 #include "player/command_line.h"
-#include "player/flic_records.h"
 #include "record/recorder.h"
 
 namespace palomire::bench {

@@ -1,6 +1,6 @@
 # Installing and packaging: the commands, their man pages, the desktop entry,
-# the MIME type, the icon and the sample animations; `cpack -G DEB` builds the
-# Debian package from the same rules.
+# the MIME type, the thumbnailer, the icon and the sample animations;
+# `cpack -G DEB` builds the Debian package from the same rules.
 include(GNUInstallDirs)
 
 set(PALOMIRE_MAINTAINER "PALOMIRE developers <palomire@example.org>" CACHE STRING
@@ -31,7 +31,7 @@ function(palomire_gzip file out)
   set(${out} ${${out}} ${file}.gz PARENT_SCOPE)
 endfunction()
 
-set(palomire_commands palomire palomire-record palomire-make)
+set(palomire_commands palomire palomire-record palomire-make palomire-thumbnail)
 if(TARGET palomire-info)
   list(APPEND palomire_commands palomire-info)
 endif()
@@ -83,6 +83,7 @@ install(DIRECTORY ${icon_dir} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 
 install(FILES data/palomire.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES data/palomire.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
+install(FILES data/palomire.thumbnailer DESTINATION ${CMAKE_INSTALL_DATADIR}/thumbnailers)
 install(FILES samples/demo.fli samples/tall.flc DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 configure_file(data/copyright.in ${CMAKE_BINARY_DIR}/doc/copyright @ONLY)
 configure_file(data/changelog.Debian.in ${CMAKE_BINARY_DIR}/doc/changelog.Debian @ONLY)
@@ -114,13 +115,17 @@ when there is no display. The player runs as a DOS program on a small
 modelled PC.
 
 palomire-record plays an animation on virtual time and writes its frames as
-PNG files, an animated GIF or a trace; palomire-make turns PNG frames into an
-animation; palomire-info shows what an animation file holds.]])
+PNG files, an animated GIF or WebP, a video (through ffmpeg) or a trace;
+palomire-make turns PNG frames into an animation; palomire-info shows what an
+animation file holds; palomire-thumbnail gives file managers thumbnails of
+FLIC files.]])
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# palomire-record --video runs the ffmpeg program.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS ffmpeg)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

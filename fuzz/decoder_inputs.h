@@ -87,7 +87,7 @@ struct DecoderOutputs {
 inline DataEnd DecodeColorInput(uint8_t selector, std::span<const uint8_t> chunk_buffer,
                                 DecoderOutputs out) {
   const int shift = (selector & kColor256) != 0 ? 2 : 0;
-  return DecodeColorData(chunk_buffer, shift, out.table);
+  return DecodeColor(chunk_buffer, shift, PaletteTableWriter{out.table});
 }
 
 inline DataEnd DecodeByteRunInput(uint8_t selector, std::span<const uint8_t> chunk_buffer,
@@ -95,17 +95,20 @@ inline DataEnd DecodeByteRunInput(uint8_t selector, std::span<const uint8_t> chu
   const int height = out.picture.own_size           ? out.picture.height
                      : (selector & kHeight400) != 0 ? 400
                                                     : 200;
-  return DecodeByteRunData(chunk_buffer, height, out.With((selector & kFrameBuffer2) != 0));
+  return DecodeByteRun(chunk_buffer, height,
+                       FrameBufferWriter{out.With((selector & kFrameBuffer2) != 0)});
 }
 
 inline DataEnd DecodeByteDeltaInput(uint8_t selector, std::span<const uint8_t> chunk_buffer,
                                     DecoderOutputs out) {
-  return DecodeByteDeltaData(chunk_buffer, out.With((selector & kDeltaFrameBuffer2) != 0));
+  return DecodeByteDelta(chunk_buffer,
+                         FrameBufferWriter{out.With((selector & kDeltaFrameBuffer2) != 0)});
 }
 
 inline DataEnd DecodeWordDeltaInput(uint8_t selector, std::span<const uint8_t> chunk_buffer,
                                     DecoderOutputs out) {
-  return DecodeWordDeltaData(chunk_buffer, out.With((selector & kDeltaFrameBuffer2) != 0));
+  return DecodeWordDelta(chunk_buffer,
+                         FrameBufferWriter{out.With((selector & kDeltaFrameBuffer2) != 0)});
 }
 
 using DecodeInput = DataEnd (*)(uint8_t, std::span<const uint8_t>, DecoderOutputs);

@@ -9,9 +9,10 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "flic/flic_records.h"
 #include "inspect/flic_inspection.h"
 #include "inspect/inspection_report.h"
-#include "player/flic_records.h"
+#include "player/chunk_buffer.h"
 #include "player/flic_rules.h"
 
 namespace {

@@ -8,7 +8,7 @@ only_play=false
 [ "${1:-}" = play ] && only_play=true
 
 # Building the commands.
-packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgif-dev)
+packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgif-dev libwebp-dev)
 if ! $only_play; then
   packages+=(
     libx11-dev libgtest-dev libgmock-dev libbenchmark-dev

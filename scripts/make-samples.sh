@@ -2,7 +2,8 @@
 # make-samples.sh BUILD_DIR: renders the demo frames, writes samples/demo.fli
 # (320x200 FLI) and samples/tall.flc (320x400 FLC, the rainbow's colours
 # cycling), checks that the recorder plays back exactly the rendered frames,
-# and rewrites the golden per-frame checksums in tests/samples/golden/.
+# rewrites the golden per-frame checksums in tests/samples/golden/ and the
+# README's picture, docs/demo.gif.
 # The same build makes the same bytes every run.
 set -euo pipefail
 
@@ -47,6 +48,9 @@ make_sample() {
 mkdir -p "$root/samples"
 make_sample demo.fli 70 --height 200 --frames 90
 make_sample tall.flc 60 --height 400 --frames 64 --palette-cycle
+
+"$build/palomire-record" "$root/samples/demo.fli" --gif "$root/docs/demo.gif"
+echo "docs/demo.gif: $(stat -c %s "$root/docs/demo.gif") bytes"
 
 PALOMIRE_UPDATE_GOLDEN=1 "$build/tests/test_samples" \
   --gtest_filter='*Sample.FramesMatchTheGoldenChecksums*' >/dev/null

@@ -13,7 +13,7 @@
 #include "encode/flic_encoder.h"
 #include "encode/flic_writer.h"
 #include "os/atomic_file.h"
-#include "player/flic_rules.h"
+#include "flic/picture_sizes.h"
 #include "png/exact_palette.h"
 #include "png/png_io.h"
 
@@ -154,7 +154,7 @@ std::string SizeProblem(int width, int height, const MakeOptions& options,
   }
   if (!flc && height != 200) return size + ", but an FLI file holds 320x200 only (use .flc)";
   if (!dos_size && (width > 0xFFFF || height > 0xFFFF ||
-                    !FitsOwnSizeMode(uint16_t(width), uint16_t(height)))) {
+                    !FitsOwnSize(uint16_t(width), uint16_t(height)))) {
     return size + ", past the largest picture palomire --any-size plays (" +
            kOwnSizeBoundText + ")";
   }

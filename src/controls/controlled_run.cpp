@@ -106,6 +106,15 @@ uint64_t ControlledRun::Ticks() const {
   return ticks_base_ == kTimerNotStarted ? 0 : running_->Irq0Count() - ticks_base_;
 }
 
+// On the program thread, where it looks at nothing: a target set before the
+// count was known may have gone, and with it the run ahead.
+void ControlledRun::HeaderRead(uint16_t frame_count) {
+  HostLock lock(host_);
+  controls_.SetFrameCount(frame_count);
+  const PlaybackNext next = controls_.Next();
+  if (next != PlaybackNext::kReplay) Apply(next);  // a replay begins at the next stop or wait
+}
+
 void ControlledRun::ChunkPresented(int pass, int frame, int chunk, uint16_t type) {
   AtStop(stops_.Presented(pass, frame, chunk, type, Ticks()));
 }
@@ -121,7 +130,6 @@ void ControlledRun::PictureRefused(uint16_t width, uint16_t height) {
 
 void ControlledRun::AtStop(const PlaybackStop& stop) {
   HostLock lock(host_);
-  controls_.LearnFrameCount(*whole_files_);
   PlaybackNext next = controls_.AtStop(stop);
   if (next != PlaybackNext::kRunAhead) shown_ = running_;  // a replay has reached its target
   host_.Stopped(stop, next);
@@ -164,7 +172,6 @@ ControlledRun::Nanoseconds ControlledRun::Now() {
 
 void ControlledRun::SleepUntil(Nanoseconds when, uint32_t wakeups_seen) {
   HostLock lock(host_);
-  controls_.LearnFrameCount(*whole_files_);  // the program's first wait comes after its open
   const PlaybackNext next = controls_.Next();
   if (running_->BreakRequested()) return;
   if (next == PlaybackNext::kReplay) throw ReplayRun{};

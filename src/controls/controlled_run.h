@@ -84,6 +84,7 @@ class ControlledRun : public MachineObserver, public PlayerEvents, private HaltT
   void Irq0Raised(uint64_t count) override;
   void PitProgrammed(uint32_t period_clocks) override;
   // PlayerEvents
+  void HeaderRead(uint16_t frame_count) override;
   void ChunkPresented(int pass, int frame, int chunk, uint16_t type) override;
   void FrameDone(int pass, int frame) override;
   void PictureRefused(uint16_t width, uint16_t height) override;

@@ -1,12 +1,7 @@
 #include "controls/playback_controls.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cstdio>
 #include <utility>
-
-#include "player/flic_records.h"
 
 namespace palomire {
 
@@ -16,32 +11,6 @@ constexpr uint64_t kTicksPerSecond = 1000;
 
 }  // namespace
 
-uint32_t FrameCountOf(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
-  FLIHeadRecord head;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return 0;
-  const size_t got = std::fread(head.bytes.data(), 1, head.bytes.size(), file);
-  std::fclose(file);
-  return got >= 8 ? head.frame_count() : 0;
-}
-
-bool PlaybackControls::LearnFrameCount(const WholeFiles& files) {
-  if (frame_count_ != 0) return false;
-  const auto kept = files.find(file_);
-  if (kept == files.end()) return false;
-  frame_count_ = FrameCountOf(*kept->second);
-  return frame_count_ != 0;
-}
-
-uint32_t FrameCountOf(const std::vector<uint8_t>& bytes) {
-  FLIHeadRecord head;
-  const size_t got = std::min(bytes.size(), head.bytes.size());
-  std::copy_n(bytes.begin(), got, head.bytes.begin());
-  return got >= 8 ? head.frame_count() : 0;
-}
-
 const char* SpeedName(int speed_step) {
   static constexpr const char* kNames[] = {"x1/4", "x1/2", "x1", "x2", "x4"};
   return kNames[std::clamp(speed_step, PlaybackControls::kSlowestStep,
@@ -49,8 +18,16 @@ const char* SpeedName(int speed_step) {
                 PlaybackControls::kSlowestStep];
 }
 
-PlaybackControls::PlaybackControls(std::string file, uint32_t frame_count)
-    : file_(std::move(file)), frame_count_(frame_count) {}
+PlaybackControls::PlaybackControls(std::string file) : file_(std::move(file)) {}
+
+void PlaybackControls::SetFrameCount(uint32_t frame_count) {
+  frame_count_ = frame_count;
+  frame_count_read_ = true;
+  if (frame_count_ == 0 && target_.kind != Target::kNone) {
+    target_ = Target{};  // no stop to go to
+    ++changes_;
+  }
+}
 
 void PlaybackControls::TogglePause() {
   paused_ ? Resume() : Pause();
@@ -114,17 +91,19 @@ void PlaybackControls::Restart() {
 }
 
 void PlaybackControls::Faster() {
-  speed_step_ = std::min(speed_step_ + 1, kFastestStep);
-  ++changes_;
+  SetSpeedStep(speed_step_ + 1);
 }
 
 void PlaybackControls::Slower() {
-  speed_step_ = std::max(speed_step_ - 1, kSlowestStep);
-  ++changes_;
+  SetSpeedStep(speed_step_ - 1);
 }
 
 void PlaybackControls::NormalSpeed() {
-  speed_step_ = 0;
+  SetSpeedStep(0);
+}
+
+void PlaybackControls::SetSpeedStep(int step) {
+  speed_step_ = std::clamp(step, kSlowestStep, kFastestStep);
   ++changes_;
 }
 
@@ -188,7 +167,8 @@ void PlaybackControls::ReplayStarted() {
 }
 
 void PlaybackControls::SetTarget(Target target) {
-  if (frame_count_ == 0) return;  // no stop to go to: the program would run ahead for ever
+  // No stop to go to: the program would run ahead for ever.
+  if (frame_count_read_ && frame_count_ == 0) return;
   ++changes_;
   target_ = target;
   target_from_ = replay_ ? 0 : run_.frames_done;

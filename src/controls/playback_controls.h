@@ -2,9 +2,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
-
-#include "machine/dos.h"
 
 #include "controls/playback_stop.h"
 
@@ -44,11 +41,11 @@ class PlaybackControls {
   static constexpr int kFastestStep = 2;   // x4
   static constexpr int kSeekSeconds = 5;
 
-  PlaybackControls(std::string file, uint32_t frame_count);
+  explicit PlaybackControls(std::string file);
 
   // The verbs. A step pauses; a seek keeps playing or paused as it was.
   // With no frames to go to (frame count 0) steps, seeks and restarts do
-  // nothing.
+  // nothing; one set before the program has read the frame count waits for it.
   void TogglePause();
   void Pause();
   void Resume();
@@ -63,22 +60,24 @@ class PlaybackControls {
   void Faster();
   void Slower();
   void NormalSpeed();
+  // Speed step `step`, held to kSlowestStep .. kFastestStep.
+  void SetSpeedStep(int step);
 
   bool Paused() const { return paused_; }
   int SpeedStep() const { return speed_step_; }
   // Real time per tick is divided by this.
   double SpeedFactor() const;
+  // The frames of a pass: 0 until the program has read the file's header.
   uint32_t FrameCount() const { return frame_count_; }
-  // The frame count of a file that could only be read once the program had
-  // opened it (a pipe), from the bytes it read whole; true when it was
-  // learnt now, false when it was known already or is not there yet.
-  bool LearnFrameCount(const WholeFiles& files);
   const PlaybackStop& Shown() const { return shown_; }
   PlaybackState State() const;
   // Grows with every change a host may want to show or the program act on.
   uint64_t Changes() const { return changes_; }
 
-  // The program's side. At every stop: records it and says what to do next.
+  // The program's side. The program has read the file's header: its frame
+  // count. A target set before it is dropped when there are no frames.
+  void SetFrameCount(uint32_t frame_count);
+  // At every stop: records it and says what to do next.
   PlaybackNext AtStop(const PlaybackStop& stop);
   // While the program waits or is held: what to do now.
   PlaybackNext Next() const;
@@ -103,7 +102,8 @@ class PlaybackControls {
   uint64_t BaseTicks() const;
 
   std::string file_;
-  uint32_t frame_count_;
+  uint32_t frame_count_ = 0;
+  bool frame_count_read_ = false;
   bool paused_ = false;
   int speed_step_ = 0;
   PlaybackStop shown_;  // last stop shown to the user
@@ -115,13 +115,6 @@ class PlaybackControls {
   bool replay_ = false;
   uint64_t changes_ = 0;
 };
-
-// The frame count in the header of the FLIC file `path`; 0 when it cannot
-// be read (the program then says what is wrong with the file), and for a
-// pipe or a device, which only the program reads: once, whole.
-uint32_t FrameCountOf(const std::string& path);
-// The frame count in the header at the start of `bytes`; 0 when too short.
-uint32_t FrameCountOf(const std::vector<uint8_t>& bytes);
 
 // "x1/4", "x1/2", "x1", "x2" or "x4".
 const char* SpeedName(int speed_step);

@@ -1,6 +1,6 @@
 #include "controls/playback_text.h"
 
-#include "player/flic_records.h"
+#include "flic/chunk_kinds.h"
 
 namespace palomire {
 

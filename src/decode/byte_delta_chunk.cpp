@@ -2,8 +2,6 @@
 
 namespace palomire {
 
-DataEnd DecodeByteDeltaData(std::span<const uint8_t> chunk_buffer, FrameBuffers frames) {
-  return DecodeByteDelta(chunk_buffer, FrameBufferWriter{frames});
-}
+template DataEnd DecodeByteDelta(std::span<const uint8_t>, FrameBufferWriter);
 
 }  // namespace palomire

@@ -10,10 +10,7 @@
 namespace palomire {
 
 // Applies DELTA_FLI data (first line, line count, one packet line per line).
-DataEnd DecodeByteDeltaData(std::span<const uint8_t> chunk_buffer, FrameBuffers frames);
-
-// The same onto any picture writer (see FrameBufferWriter).
-template <typename Writer>
+template <PictureWriter Writer>
 DataEnd DecodeByteDelta(std::span<const uint8_t> chunk_buffer, Writer out) {
   // Skip, size and 16 bytes: a short packet's data and what a 16-byte load reads.
   constexpr size_t kFastBytes = 2 + 16;
@@ -71,5 +68,8 @@ DataEnd DecodeByteDelta(std::span<const uint8_t> chunk_buffer, Writer out) {
   }
   return data.End();
 }
+
+// Playback's instance, compiled once in the decode library.
+extern template DataEnd DecodeByteDelta(std::span<const uint8_t>, FrameBufferWriter);
 
 }  // namespace palomire

@@ -2,8 +2,6 @@
 
 namespace palomire {
 
-DataEnd DecodeByteRunData(std::span<const uint8_t> chunk_buffer, int height, FrameBuffers frames) {
-  return DecodeByteRun(chunk_buffer, height, FrameBufferWriter{frames});
-}
+template DataEnd DecodeByteRun(std::span<const uint8_t>, int, FrameBufferWriter);
 
 }  // namespace palomire

@@ -9,9 +9,6 @@
 
 namespace palomire {
 
-// Decodes BYTE_RUN data: one run-length line for each of `height` picture lines.
-DataEnd DecodeByteRunData(std::span<const uint8_t> chunk_buffer, int height, FrameBuffers frames);
-
 namespace byte_run {
 
 // Applies one packet at x, which it moves on; false when the data ran out
@@ -35,11 +32,12 @@ bool ApplyPacket(ChunkReader& data, Line& line, size_t& x) {
 
 }  // namespace byte_run
 
-// The same onto any picture writer (see FrameBufferWriter). A line ends
-// after its packet count packets; in a picture of its own size, once its
-// packets have covered the row, whatever the packet count says (encoders of
-// such files leave it unset, as decoders that count pixels never read it).
-template <typename Writer>
+// Decodes BYTE_RUN data: one run-length line for each of `height` picture
+// lines. A line ends after its packet count packets; in a picture of its own
+// size, once its packets have covered the row, whatever the packet count says
+// (encoders of such files leave it unset, as decoders that count pixels never
+// read it).
+template <PictureWriter Writer>
 DataEnd DecodeByteRun(std::span<const uint8_t> chunk_buffer, int height, Writer out) {
   ChunkReader data(chunk_buffer);
   const bool to_width = out.LinesToWidth();
@@ -64,5 +62,8 @@ DataEnd DecodeByteRun(std::span<const uint8_t> chunk_buffer, int height, Writer 
   }
   return data.End();
 }
+
+// Playback's instance, compiled once in the decode library.
+extern template DataEnd DecodeByteRun(std::span<const uint8_t>, int, FrameBufferWriter);
 
 }  // namespace palomire

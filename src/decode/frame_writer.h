@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -131,12 +132,11 @@ inline LineWriter PictureLine(FrameBuffers frames, uint64_t line) {
   return LineWriter(std::span<uint8_t>(buffer + start, room));
 }
 
-// What the picture decoders write to, for playback: the frame buffers. The
-// decoders are templates over their writer, so palomire-info runs the same
-// code with a writer that also counts what they do; here the counting hooks
-// are empty and compile to nothing. A writer is a few pointers, taken by
-// value so that the decoder keeps it in registers; one that counts holds a
-// reference to its counts.
+// What the picture decoders write to. The decoders are templates over their
+// writer, so palomire-info runs the same code with a writer that also counts
+// what they do. A writer is a few pointers, taken by value so that the
+// decoder keeps it in registers; one that counts holds a reference to its
+// counts.
 //   Line(n)            the LineWriter of picture line n
 //   Width()            pixels per row: the DELTA_FLC last pixel is Width() - 1
 //   LinesToWidth()     BYTE_RUN lines end where the row is full, not after
@@ -147,6 +147,21 @@ inline LineWriter PictureLine(FrameBuffers frames, uint64_t line) {
 //   LinesSkipped(n)    a DELTA_FLC line skip of n lines
 //   LastPixel()        a DELTA_FLC last-pixel word
 //   LineRange(f, n)    DELTA_FLI's first line and line count
+template <typename Writer>
+concept PictureWriter = std::copy_constructible<Writer> &&
+    requires(Writer writer, const Writer& seen, uint64_t line, uint32_t n) {
+  { seen.Line(line) } -> std::same_as<LineWriter>;
+  { seen.Width() } -> std::same_as<int>;
+  { seen.LinesToWidth() } -> std::same_as<bool>;
+  writer.Packet();
+  writer.LineDone();
+  writer.LinesSkipped(line);
+  writer.LastPixel();
+  writer.LineRange(n, n);
+};
+
+// The writer for playback: the frame buffers, with counting hooks that are
+// empty and compile to nothing.
 struct FrameBufferWriter {
   FrameBuffers frames;
   LineWriter Line(uint64_t line) const { return PictureLine(frames, line); }
@@ -158,5 +173,6 @@ struct FrameBufferWriter {
   void LastPixel() {}
   void LineRange(uint32_t /*first*/, uint32_t /*count*/) {}
 };
+static_assert(PictureWriter<FrameBufferWriter>);
 
 }  // namespace palomire

@@ -2,9 +2,6 @@
 
 namespace palomire {
 
-DataEnd DecodeColorData(std::span<const uint8_t> chunk_buffer, int shift,
-                        std::span<uint8_t, 768> table) {
-  return DecodeColors(chunk_buffer, shift, PaletteTableWriter{table});
-}
+template DataEnd DecodeColor(std::span<const uint8_t>, int, PaletteTableWriter);
 
 }  // namespace palomire

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -9,11 +10,18 @@
 
 namespace palomire {
 
-// What the palette decoder writes to, for playback: the table itself. As
-// with the picture decoders, palomire-info's writer also counts.
+// What the palette decoder writes to: for playback the table itself; as
+// with the picture writers, palomire-info's writer also counts.
 //   Colors(entry, rgb, shift)   rgb.size() / 3 entries from `entry` on (all
 //                               inside the table), each component >> shift
 //   Packet()                    a packet was applied
+template <typename Writer>
+concept PaletteWriter = std::copy_constructible<Writer> &&
+    requires(Writer writer, size_t entry, std::span<const uint8_t> rgb, int shift) {
+  writer.Colors(entry, rgb, shift);
+  writer.Packet();
+};
+
 struct PaletteTableWriter {
   std::span<uint8_t, 768> table;
   void Colors(size_t entry, std::span<const uint8_t> rgb, int shift) {
@@ -24,15 +32,12 @@ struct PaletteTableWriter {
   }
   void Packet() {}
 };
+static_assert(PaletteWriter<PaletteTableWriter>);
 
-// Applies the packets of COLOR_64 / COLOR_256 data to `table` (256 entries of
-// red, green, blue), each component shifted right by `shift` (0 or 2).
-DataEnd DecodeColorData(std::span<const uint8_t> chunk_buffer, int shift,
-                        std::span<uint8_t, 768> table);
-
-// The same onto any palette writer.
-template <typename Writer>
-DataEnd DecodeColors(std::span<const uint8_t> chunk_buffer, int shift, Writer out) {
+// Applies the packets of COLOR_64 / COLOR_256 data to the palette (256
+// entries of red, green, blue), each component shifted right by `shift` (0 or 2).
+template <PaletteWriter Writer>
+DataEnd DecodeColor(std::span<const uint8_t> chunk_buffer, int shift, Writer out) {
   constexpr size_t kEntries = 256;
   ChunkReader data(chunk_buffer);
   const uint16_t packets = data.U16();
@@ -53,5 +58,8 @@ DataEnd DecodeColors(std::span<const uint8_t> chunk_buffer, int shift, Writer ou
   }
   return data.End();
 }
+
+// Playback's instance, compiled once in the decode library.
+extern template DataEnd DecodeColor(std::span<const uint8_t>, int, PaletteTableWriter);
 
 }  // namespace palomire

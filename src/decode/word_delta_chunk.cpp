@@ -2,8 +2,6 @@
 
 namespace palomire {
 
-DataEnd DecodeWordDeltaData(std::span<const uint8_t> chunk_buffer, FrameBuffers frames) {
-  return DecodeWordDelta(chunk_buffer, FrameBufferWriter{frames});
-}
+template DataEnd DecodeWordDelta(std::span<const uint8_t>, FrameBufferWriter);
 
 }  // namespace palomire

@@ -9,16 +9,13 @@
 
 namespace palomire {
 
-// Applies DELTA_FLC data (line count, then opcode words and packets of pixel pairs).
-DataEnd DecodeWordDeltaData(std::span<const uint8_t> chunk_buffer, FrameBuffers frames);
-
 namespace word_delta {
 
 // Skip, count and 16 bytes: a short packet's data and what a 16-byte load reads.
 constexpr size_t kFastBytes = 2 + 16;
 
 // Applies one packet line's `packets` packets; false when the data ran out.
-template <typename Writer, typename Line>
+template <PictureWriter Writer, typename Line>
 bool DecodePacketLine(ChunkReader& data, Writer& out, Line line, uint16_t packets) {
   size_t x = 0;
   for (uint32_t i = 0; i < packets; ++i) {
@@ -61,8 +58,8 @@ bool DecodePacketLine(ChunkReader& data, Writer& out, Line line, uint16_t packet
 
 }  // namespace word_delta
 
-// The same onto any picture writer (see FrameBufferWriter).
-template <typename Writer>
+// Applies DELTA_FLC data (line count, then opcode words and packets of pixel pairs).
+template <PictureWriter Writer>
 DataEnd DecodeWordDelta(std::span<const uint8_t> chunk_buffer, Writer out) {
   const size_t last_pixel = size_t(out.Width()) - 1;
   ChunkReader data(chunk_buffer);
@@ -88,5 +85,8 @@ DataEnd DecodeWordDelta(std::span<const uint8_t> chunk_buffer, Writer out) {
   }
   return data.End();
 }
+
+// Playback's instance, compiled once in the decode library.
+extern template DataEnd DecodeWordDelta(std::span<const uint8_t>, FrameBufferWriter);
 
 }  // namespace palomire

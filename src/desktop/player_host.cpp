@@ -29,7 +29,7 @@ int PlayerHost::Run(const std::vector<std::string>& args) {
   CatchDeadlySignals();  // first: once the host signals are caught, so are these
   CatchHostSignals();
   const std::string file = args.empty() ? std::string() : args[0];
-  ThreadedControls controls(file, FrameCountOf(file), keyboard_controls_, this);
+  ThreadedControls controls(file, keyboard_controls_, this);
   controls.on_held = [this] { WakeScreen(); };
   std::atomic<bool> done{false};
   int status = 0;

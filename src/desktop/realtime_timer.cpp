@@ -11,12 +11,6 @@ RealtimeTimer::RealtimeTimer(Machine& machine)
     : machine_(machine), clock_(machine), timer_(machine, clock_) {}
 
 RealtimeTimer::~RealtimeTimer() {
-  Stop();
-}
-
-void RealtimeTimer::Stop() {
-  if (stopped_) return;
-  stopped_ = true;
   machine_.SetTickSource(nullptr);
   machine_.Wake();  // a halt still sleeping looks again, on no source now
 }
@@ -27,14 +21,14 @@ RealtimeTimer::Nanoseconds RealtimeTimer::Now() {
   return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
 }
 
-void RealtimeTimer::MonotonicClock::SleepUntil(Nanoseconds when, uint32_t wakeups_seen) {
+void RealtimeTimer::SleepUntil(Machine& machine, Nanoseconds when, uint32_t wakeups_seen) {
   // Wake within a microsecond of the edge, not the default 50: the pacing.
   thread_local bool slack_set = false;
   if (!slack_set) {
     prctl(PR_SET_TIMERSLACK, 1UL);
     slack_set = true;
   }
-  machine_.SleepUntilWoken(wakeups_seen, when);
+  machine.SleepUntilWoken(wakeups_seen, when);
 }
 
 }  // namespace palomire

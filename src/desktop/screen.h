@@ -21,17 +21,16 @@ class ScreenHost {
   virtual void ProgramKey(Keystroke key) = 0;
   // Ends playback at once (closing the window).
   virtual void Quit(int status) = 0;
-  // The controls, for a host that has them.
-  virtual bool HasControls() const { return false; }
   // `palomire --controls`: the keyboard is the host's, not the program's.
-  virtual bool KeyboardControls() const { return false; }
-  virtual void Control(ControlAction /*action*/) {}
-  virtual void SeekInPass(uint32_t /*frame*/) {}
-  virtual PlaybackState State() { return {}; }
+  virtual bool KeyboardControls() const = 0;
+  // The controls (the window's bar and the keys that are the host's).
+  virtual void Control(ControlAction action) = 0;
+  virtual void SeekInPass(uint32_t frame) = 0;
+  virtual PlaybackState State() = 0;
   // Nothing will change on the screen until the user does something.
-  virtual bool Held() { return false; }
+  virtual bool Held() = 0;
   // A step or a seek is under way: it ends in a hold within milliseconds.
-  virtual bool Busy() { return false; }
+  virtual bool Busy() = 0;
 };
 
 // Where the picture is shown while the program is in a graphics mode: a

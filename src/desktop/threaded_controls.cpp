@@ -4,11 +4,9 @@
 
 namespace palomire {
 
-ThreadedControls::ThreadedControls(const std::string& file, uint32_t frame_count,
-                                   bool keyboard_controls, MachineObserver* observer)
-    : controls_(file, frame_count),
-      run_(controls_, *this, observer),
-      keyboard_controls_(keyboard_controls) {}
+ThreadedControls::ThreadedControls(const std::string& file, bool keyboard_controls,
+                                   MachineObserver* observer)
+    : controls_(file), run_(controls_, *this, observer), keyboard_controls_(keyboard_controls) {}
 
 int ThreadedControls::RunProgram(const std::vector<std::string>& args, ProgramOptions options) {
   return run_.Run(args, options);
@@ -73,7 +71,7 @@ ControlHost::Nanoseconds ThreadedControls::Now() {
 
 void ThreadedControls::Wait(Nanoseconds deadline, Machine& machine, uint32_t wakeups_seen) {
   mutex_.unlock();
-  machine.SleepUntilWoken(wakeups_seen, deadline);
+  RealtimeTimer::SleepUntil(machine, deadline, wakeups_seen);
   mutex_.lock();
 }
 

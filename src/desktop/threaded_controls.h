@@ -20,10 +20,8 @@ namespace palomire {
 // user does into verbs, each under one lock and waking the program.
 class ThreadedControls : public ControlHost, public ScreenHost {
  public:
-  // `file` and its frame count for the controls; `observer` hears every
-  // machine the program runs on.
-  ThreadedControls(const std::string& file, uint32_t frame_count, bool keyboard_controls,
-                   MachineObserver* observer);
+  // `file` for the controls; `observer` hears every machine the program runs on.
+  ThreadedControls(const std::string& file, bool keyboard_controls, MachineObserver* observer);
 
   // The program thread's entry; returns the exit status.
   int RunProgram(const std::vector<std::string>& args, ProgramOptions options = {});
@@ -38,7 +36,6 @@ class ThreadedControls : public ControlHost, public ScreenHost {
   Machine& Shown() override;
   void ProgramKey(Keystroke key) override;
   void Quit(int status) override;
-  bool HasControls() const override { return true; }
   bool KeyboardControls() const override { return keyboard_controls_; }
   void Control(ControlAction action) override;
   void SeekInPass(uint32_t frame) override;

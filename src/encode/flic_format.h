@@ -4,10 +4,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "player/flic_records.h"
+#include "flic/chunk_kinds.h"
+#include "flic/flic_records.h"
 
-// The FLIC container as the encoder writes it. Magics and chunk types are the
-// player's own (header-only, so the encoder still links without the player).
+// The FLIC container as the encoder writes it: the format's magics, records
+// and chunk types (src/flic), by the names the encoder uses.
 namespace palomire::flic {
 
 using palomire::kFlcMagic;
@@ -36,7 +37,7 @@ constexpr uint16_t kFlagsFinished = 3;
 
 constexpr int kWidth = 320;
 
-// The chunk types, as the player knows them.
+// The chunk types.
 using enum palomire::ChunkType;
 
 inline void PutU16(std::vector<uint8_t>& out, uint16_t value) {

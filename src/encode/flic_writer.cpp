@@ -6,7 +6,7 @@
 
 #include "encode/chunk_encoders.h"
 #include "encode/flic_builder.h"
-#include "player/flic_rules.h"
+#include "flic/picture_sizes.h"
 
 namespace palomire {
 namespace {
@@ -72,7 +72,7 @@ void FlicWriter::CheckFrame(const IndexedFrame& frame) const {
   }
   if (!IsDosSize(frame) &&
       (frame.width > 0xFFFF || frame.height > 0xFFFF ||
-       !FitsOwnSizeMode(uint16_t(frame.width), uint16_t(frame.height)))) {
+       !FitsOwnSize(uint16_t(frame.width), uint16_t(frame.height)))) {
     throw std::invalid_argument(name + ": " + size +
                                 " is not 320x200 or 320x400, nor a size palomire --any-size "
                                 "plays (" +

@@ -2,57 +2,50 @@
 
 #include <gif_lib.h>
 
-#include <limits>
-#include <memory>
+#include <algorithm>
+#include <cstring>
 #include <stdexcept>
+
+#include "gif/gif_frame_blocks.h"
 
 namespace palomire {
 
 namespace {
 
-struct MapFree {
-  void operator()(ColorMapObject* map) const { GifFreeMapObject(map); }
-};
-using ColorMap = std::unique_ptr<ColorMapObject, MapFree>;
+// A transparent pixel among 0xRRGGBB colours.
+constexpr uint32_t kClear = 0xFF000000;
 
-ColorMap MakeMap(const std::array<uint8_t, 768>& palette) {
-  GifColorType colours[256];
+// Coded pictures waiting to be written take at most about this many bytes of
+// rows, and at least two pictures are under way.
+constexpr size_t kPendingRowBytes = 64 << 20;
+
+void Colours(const std::array<uint8_t, 768>& palette, std::optional<uint8_t> key,
+             uint32_t (&colours)[256]) {
   for (int i = 0; i < 256; ++i) {
-    colours[i] = {palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]};
+    const uint8_t* rgb = &palette[3 * size_t(i)];
+    colours[i] = uint32_t{rgb[0]} << 16 | uint32_t{rgb[1]} << 8 | rgb[2];
   }
-  return ColorMap(GifMakeMapObject(256, colours));
+  if (key) colours[*key] = kClear;
 }
 
-uint32_t Colour(const std::array<uint8_t, 768>& palette, uint8_t index) {
-  const uint8_t* rgb = &palette[3 * size_t{index}];
-  return uint32_t{rgb[0]} << 16 | uint32_t{rgb[1]} << 8 | rgb[2];
-}
-
-int CountBytes(GifFileType* gif, const GifByteType* /*bytes*/, int count) {
-  *static_cast<size_t*>(gif->UserData) += size_t(count);
-  return count;
-}
-
-// Bytes the LZW-coded rows take (plus a constant for the headers around them).
-size_t EncodedSize(int width, int height, std::vector<uint8_t>& rows) {
-  size_t count = 0;
-  int error = 0;
-  GifFileType* gif = EGifOpen(&count, CountBytes, &error);
-  if (gif == nullptr) return std::numeric_limits<size_t>::max();
-  const ColorMap map(GifMakeMapObject(256, nullptr));
-  bool ok = map && EGifPutScreenDesc(gif, width, height, 8, 0, map.get()) == GIF_OK &&
-            EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr) == GIF_OK;
-  for (int y = 0; ok && y < height; ++y) {
-    ok = EGifPutLine(gif, &rows[size_t(y) * width], width) == GIF_OK;
+struct Box {
+  int left = INT32_MAX, top = INT32_MAX, right = -1, bottom = -1;
+  bool empty() const { return right < 0; }
+  void Add(int x, int y) {
+    left = std::min(left, x), right = std::max(right, x);
+    top = std::min(top, y), bottom = std::max(bottom, y);
   }
-  EGifCloseFile(gif, &error);
-  return ok ? count : std::numeric_limits<size_t>::max();
-}
+  void Add(const Box& b) {
+    if (b.empty()) return;
+    Add(b.left, b.top);
+    Add(b.right, b.bottom);
+  }
+};
 
 }  // namespace
 
-GifWriter::GifWriter(std::string path, int width, int height)
-    : path_(std::move(path)), width_(width), height_(height) {}
+GifWriter::GifWriter(std::string path, int width, int height, std::optional<uint8_t> key)
+    : path_(std::move(path)), width_(width), height_(height), key_(key) {}
 
 GifWriter::~GifWriter() {
   Discard();
@@ -81,103 +74,170 @@ bool GifWriter::Open(const std::array<uint8_t, 768>& palette) {
   gif_ = EGifOpen(this, Output, &error);
   if (gif_ == nullptr) return false;
   EGifSetGifVersion(gif_, true);
-  const ColorMap map = MakeMap(palette);
+  GifColorType colours[256];
+  for (int i = 0; i < 256; ++i) {
+    colours[i] = {palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]};
+  }
+  ColorMapObject* map = GifMakeMapObject(256, colours);
   global_palette_ = palette;
+  const size_t count = size_t(width_) * height_;
+  shown_.assign(count, kClear);  // a viewer's canvas before the first picture
+  target_.resize(count);
+  jobs_ = std::make_unique<OrderedJobs>(OrderedJobs::WorkersFor(8));
   // Loop forever: the NETSCAPE2.0 application extension with a count of 0.
   static constexpr uint8_t kLoopForever[3] = {1, 0, 0};
-  return map && EGifPutScreenDesc(gif_, width_, height_, 8, 0, map.get()) == GIF_OK &&
-         EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
-         EGifPutExtensionBlock(gif_, 11, "NETSCAPE2.0") == GIF_OK &&
-         EGifPutExtensionBlock(gif_, 3, kLoopForever) == GIF_OK &&
-         EGifPutExtensionTrailer(gif_) == GIF_OK;
-}
-
-GifWriter::Rect GifWriter::ChangedRect(const uint8_t* pixels,
-                                       const std::array<uint8_t, 768>& palette) const {
-  int left = width_, right = -1, top = height_, bottom = -1;
-  for (int y = 0; y < height_; ++y) {
-    const uint8_t* now = pixels + size_t(y) * width_;
-    const uint8_t* before = &canvas_[size_t(y) * width_];
-    for (int x = 0; x < width_; ++x) {
-      if (Colour(palette, now[x]) == Colour(canvas_palette_, before[x])) continue;
-      left = std::min(left, x);
-      right = std::max(right, x);
-      top = std::min(top, y);
-      bottom = y;
-    }
-  }
-  // Nothing changed: one pixel as it stands carries the frame's delay.
-  if (right < 0) return {0, 0, 1, 1};
-  return {left, top, right - left + 1, bottom - top + 1};
+  const bool ok = map != nullptr && EGifPutScreenDesc(gif_, width_, height_, 8, 0, map) == GIF_OK &&
+                  EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
+                  EGifPutExtensionBlock(gif_, 11, "NETSCAPE2.0") == GIF_OK &&
+                  EGifPutExtensionBlock(gif_, 3, kLoopForever) == GIF_OK &&
+                  EGifPutExtensionTrailer(gif_) == GIF_OK;
+  GifFreeMapObject(map);
+  return ok;
 }
 
 bool GifWriter::AddFrame(const uint8_t* pixels, const std::array<uint8_t, 768>& palette,
                          int delay_cs, std::string* error) {
   if (finished_) return Fail(error, "the file is already complete");
-  const bool first = gif_ == nullptr;
-  if (first && !Open(palette)) return Fail(error, "cannot start the file");
-  const Rect r = first ? Rect{0, 0, width_, height_} : ChangedRect(pixels, palette);
+  if (gif_ == nullptr && !Open(palette)) return Fail(error, "cannot start the file");
+  Picture picture{{pixels, pixels + size_t(width_) * height_}, palette, delay_cs};
+  if (key_) {
+    // How this one must be followed is known with the next.
+    const bool sent = !held_ || Send(*held_, &picture);
+    held_ = std::move(picture);
+    if (!sent) return Fail(error, "cannot encode the picture");
+  } else if (!Send(picture, nullptr)) {
+    return Fail(error, "cannot encode the picture");
+  }
+  return true;
+}
 
-  const size_t area = size_t(r.width) * r.height;
-  opaque_.resize(area);
+bool GifWriter::Send(const Picture& picture, const Picture* next) {
+  uint32_t colours[256];
+  Colours(picture.palette, key_, colours);
+  const size_t count = size_t(width_) * height_;
+  for (size_t i = 0; i < count; ++i) target_[i] = colours[picture.pixels[i]];
+
+  // The rectangle around the pixels that look different now.
+  Box changed;
+  if (first_) {
+    changed = {0, 0, width_ - 1, height_ - 1};
+  } else {
+    for (int y = 0; y < height_; ++y) {
+      const uint32_t* now = &target_[size_t(y) * width_];
+      const uint32_t* before = &shown_[size_t(y) * width_];
+      if (std::memcmp(now, before, size_t(width_) * 4) == 0) continue;
+      int left = 0, right = width_ - 1;
+      while (now[left] == before[left]) ++left;
+      while (now[right] == before[right]) --right;
+      changed.Add(left, y);
+      changed.Add(right, y);
+    }
+  }
+  // Pixels the next picture makes transparent are cleared with this one's
+  // rectangle when its time ends.
+  Box clearing;
+  if (next != nullptr) {
+    for (int y = 0; y < height_; ++y) {
+      const uint8_t* now = &picture.pixels[size_t(y) * width_];
+      const uint8_t* then = &next->pixels[size_t(y) * width_];
+      for (int x = 0; x < width_; ++x) {
+        if (then[x] == *key_ && now[x] != *key_) clearing.Add(x, y);
+      }
+    }
+  }
+  Box box = changed;
+  box.Add(clearing);
+  // Nothing changed: one pixel as it stands carries the picture's delay.
+  if (box.empty()) box = {0, 0, 0, 0};
+
+  GifFramePicture opaque;
+  opaque.left = box.left;
+  opaque.top = box.top;
+  opaque.width = box.right - box.left + 1;
+  opaque.height = box.bottom - box.top + 1;
+  opaque.delay_cs = picture.delay_cs;
+  opaque.clear_after = !clearing.empty();
+  opaque.transparent = key_ ? int{*key_} : NO_TRANSPARENT_COLOR;
+  if (picture.palette != global_palette_) opaque.own_palette = picture.palette;
+  opaque.rows.resize(size_t(opaque.width) * opaque.height);
   std::array<bool, 256> used{};
   bool any_unchanged = false;
-  for (int y = 0; y < r.height; ++y) {
-    const size_t row = size_t(r.top + y) * width_ + r.left;
-    for (int x = 0; x < r.width; ++x) {
-      const uint8_t index = pixels[row + x];
-      opaque_[size_t(y) * r.width + x] = index;
-      if (first || Colour(palette, index) != Colour(canvas_palette_, canvas_[row + x])) {
+  for (int y = 0; y < opaque.height; ++y) {
+    const size_t row = size_t(opaque.top + y) * width_ + opaque.left;
+    for (int x = 0; x < opaque.width; ++x) {
+      const uint8_t index = picture.pixels[row + x];
+      opaque.rows[size_t(y) * opaque.width + x] = index;
+      if (first_ || target_[row + x] != shown_[row + x]) {
         used[index] = true;
       } else {
         any_unchanged = true;
       }
     }
   }
-  // Unchanged pixels as a transparent index no changed pixel uses, when the
-  // longer runs that gives code into fewer bytes.
-  std::vector<uint8_t>* rows = &opaque_;
-  int transparent = NO_TRANSPARENT_COLOR;
+  // Unchanged pixels as a transparent index no changed pixel uses (the key,
+  // when there is one), when the longer runs that gives code into fewer bytes.
   int free_index = 0;
   while (free_index < 256 && used[free_index]) ++free_index;
+  if (key_) free_index = *key_;
+  std::optional<GifFramePicture> unchanged_clear;
   if (any_unchanged && free_index < 256) {
-    transparent_ = opaque_;
-    for (int y = 0; y < r.height; ++y) {
-      const size_t row = size_t(r.top + y) * width_ + r.left;
-      for (int x = 0; x < r.width; ++x) {
-        if (Colour(palette, pixels[row + x]) == Colour(canvas_palette_, canvas_[row + x])) {
-          transparent_[size_t(y) * r.width + x] = uint8_t(free_index);
+    unchanged_clear = opaque;
+    unchanged_clear->transparent = free_index;
+    for (int y = 0; y < opaque.height; ++y) {
+      const size_t row = size_t(opaque.top + y) * width_ + opaque.left;
+      for (int x = 0; x < opaque.width; ++x) {
+        if (target_[row + x] == shown_[row + x]) {
+          unchanged_clear->rows[size_t(y) * opaque.width + x] = uint8_t(free_index);
         }
       }
     }
-    if (EncodedSize(r.width, r.height, transparent_) < EncodedSize(r.width, r.height, opaque_)) {
-      rows = &transparent_;
-      transparent = free_index;
+  }
+  jobs_->Submit([opaque = std::move(opaque), unchanged_clear = std::move(unchanged_clear),
+                 width = width_, height = height_]() {
+    std::vector<uint8_t> blocks = GifFrameBlocks(opaque, width, height);
+    if (!unchanged_clear || blocks.empty()) return blocks;
+    std::vector<uint8_t> other = GifFrameBlocks(*unchanged_clear, width, height);
+    if (other.empty()) return other;
+    return other.size() < blocks.size() ? other : blocks;
+  });
+
+  // The viewer shows this picture now, then clears its rectangle if asked.
+  shown_.swap(target_);
+  if (!clearing.empty()) {
+    for (int y = box.top; y <= box.bottom; ++y) {
+      std::fill_n(&shown_[size_t(y) * width_ + box.left], box.right - box.left + 1, kClear);
     }
   }
+  first_ = false;
+  return WriteDone(false);
+}
 
-  GraphicsControlBlock control{DISPOSE_DO_NOT, false, delay_cs, transparent};
-  uint8_t extension[4];
-  EGifGCBToExtension(&control, extension);
-  const ColorMap local = palette != global_palette_ ? MakeMap(palette) : nullptr;
-  // giflib drops the last frame's own table unfreed when the next has none.
-  if (!local && gif_->Image.ColorMap != nullptr) {
-    GifFreeMapObject(gif_->Image.ColorMap);
-    gif_->Image.ColorMap = nullptr;
+bool GifWriter::WriteDone(bool all) {
+  const size_t row_bytes = std::max<size_t>(1, size_t(width_) * height_ * 2);
+  const size_t most_pending = std::max<size_t>(2, kPendingRowBytes / row_bytes);
+  for (;;) {
+    const bool wait = all || jobs_->Pending() > most_pending;
+    std::optional<std::vector<uint8_t>> blocks = jobs_->TakeOldest(wait);
+    if (!blocks) return true;
+    if (blocks->empty()) {
+      encode_failed_ = true;
+      return false;
+    }
+    if (!write_error_.empty()) return false;
+    try {
+      file_->Write(*blocks);
+    } catch (const std::exception& e) {
+      write_error_ = e.what();
+      return false;
+    }
   }
-  bool ok = EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_OK &&
-            EGifPutImageDesc(gif_, r.left, r.top, r.width, r.height, false, local.get()) == GIF_OK;
-  for (int y = 0; ok && y < r.height; ++y) {
-    ok = EGifPutLine(gif_, &(*rows)[size_t(y) * r.width], r.width) == GIF_OK;
-  }
-  if (!ok) return Fail(error, "cannot encode the picture");
-  canvas_.assign(pixels, pixels + size_t(width_) * height_);
-  canvas_palette_ = palette;
-  return true;
 }
 
 bool GifWriter::Finish(std::string* error) {
   if (gif_ == nullptr || finished_) return Fail(error, "no frame to write");
+  if (held_ && !Send(*held_, nullptr)) return Fail(error, "cannot encode the picture");
+  held_.reset();
+  if (!WriteDone(true)) return Fail(error, "cannot encode the picture");
   int code = 0;
   const bool closed = EGifCloseFile(gif_, &code) == GIF_OK;
   gif_ = nullptr;
@@ -203,6 +263,7 @@ bool GifWriter::Fail(std::string* error, const char* reason) {
 }
 
 void GifWriter::Discard() {
+  jobs_.reset();  // waits for the pictures being coded
   if (gif_ != nullptr) {
     int code = 0;
     EGifCloseFile(gif_, &code);

@@ -6,8 +6,9 @@
 #include <memory>
 
 #include "display/frame_buffers.h"
+#include "flic/chunk_kinds.h"
+#include "flic/flic_records.h"
 #include "inspect/chunk_walk.h"
-#include "player/flic_records.h"
 #include "player/flic_rules.h"
 
 namespace palomire {
@@ -119,7 +120,7 @@ class Walk {
   std::string UnsupportedText(const HeaderReport& h) const {
     const std::string size = std::to_string(h.width) + "x" + std::to_string(h.height);
     const std::string walked = ": the frames are walked by their sizes, undecoded";
-    if (!FitsOwnSizeMode(h.width, h.height)) {
+    if (!FitsOwnSize(h.width, h.height)) {
       return size + " is not 320x200 or 320x400 and past the largest picture --any-size plays" +
              " (" + kOwnSizeBoundText + "): the player stops with \"Unsupported resolution\"" +
              walked;
@@ -389,7 +390,7 @@ class Walk {
     const std::optional<ChunkChanges> changes =
         DecodeAndCount(chunk.type, chunk_buffer_, out_.header.height, frames, picture_->palette);
     if (!changes) return;  // PSTAMP and skipped chunks
-    if (chunk.type != COLOR_64 && chunk.type != COLOR_256) black_ = false;
+    if (DrawsPixels(chunk.type)) black_ = false;
     chunk.decoded = true;
     chunk.changes = *changes;
     chunk.step = StepOf(changes->end, chunk.consumed);

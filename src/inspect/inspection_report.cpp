@@ -5,7 +5,8 @@
 #include <utility>
 
 #include "decode/chunk_decoders.h"
-#include "player/flic_records.h"
+#include "flic/chunk_kinds.h"
+#include "flic/flic_records.h"
 #include "player/flic_rules.h"
 
 namespace palomire {
@@ -45,33 +46,42 @@ std::string SpeedText(const HeaderReport& head) {
                 SpeedSeventieths(head), head.speed_ms);
 }
 
+// What the decoder did, in the counts its kind has; for the kinds without a
+// decoder, what their handling does.
 std::string ChangesText(const ChunkReport& chunk) {
   const ChunkChanges& c = chunk.changes;
-  if (HasDecoder(chunk.type) && !chunk.decoded) return "not decoded";
-  switch (chunk.type) {
-    case COLOR_64:
-    case COLOR_256:
+  const ChunkKind* kind = FindChunkKind(chunk.type);
+  if (kind == nullptr) return "passed over";
+  if (kind->decoder != ChunkDecoder::kNone && !chunk.decoded) return "not decoded";
+  switch (kind->decoder) {
+    case ChunkDecoder::kColor64:
+    case ChunkDecoder::kColor256:
       return Plural(c.packets, "packet", "packets") + ", " +
              Plural(c.entries, "palette entry", "palette entries");
-    case BYTE_RUN:
+    case ChunkDecoder::kByteRun:
       return Plural(c.lines, "line", "lines") + ", " + Plural(c.packets, "packet", "packets");
-    case DELTA_FLI:
+    case ChunkDecoder::kByteDelta:
       if (c.lines == 0) return "no lines";
       return Format("lines %u-%u (%u), ", c.first_line, c.first_line + c.lines - 1, c.lines) +
              Plural(c.packets, "packet", "packets");
-    case DELTA_FLC:
+    case ChunkDecoder::kWordDelta:
       return Plural(c.lines, "packet line", "packet lines") + ", " +
              Plural(c.skipped_lines, "line skipped", "lines skipped") + ", " +
              Plural(c.packets, "packet", "packets") +
              (c.last_pixels > 0 ? ", " + Plural(c.last_pixels, "last pixel", "last pixels") : "");
-    case BLACK:
-      return "every pixel to 0";
-    case FLI_COPY:
-      return "the whole picture, uncompressed";
-    case PSTAMP:
-      return "postage stamp, passed over";
+    case ChunkDecoder::kNone:
+      break;
   }
-  return "passed over";
+  switch (kind->handling) {
+    case ChunkHandling::kClear:
+      return "every pixel to 0";
+    case ChunkHandling::kRawFrame:
+      return "the whole picture, uncompressed";
+    case ChunkHandling::kData:
+    case ChunkHandling::kWrongType:
+      break;
+  }
+  return chunk.type == PSTAMP ? "postage stamp, passed over" : "passed over";
 }
 
 std::string ChunkLine(int j, const ChunkReport& chunk) {
@@ -157,11 +167,12 @@ void JsonChunk(std::ostream& out, const ChunkReport& chunk) {
   out << ",\"consumed\":" << chunk.consumed;
   if (chunk.decoded) {
     const ChunkChanges& c = chunk.changes;
+    const ChunkDecoder decoder = DecoderOf(chunk.type);
     out << ",\"packets\":" << c.packets;
-    if (chunk.type == COLOR_64 || chunk.type == COLOR_256) out << ",\"entries\":" << c.entries;
-    if (chunk.type == DELTA_FLI) out << ",\"first_line\":" << c.first_line;
-    if (chunk.type != COLOR_64 && chunk.type != COLOR_256) out << ",\"lines\":" << c.lines;
-    if (chunk.type == DELTA_FLC) {
+    if (DecodesPalette(decoder)) out << ",\"entries\":" << c.entries;
+    if (decoder == ChunkDecoder::kByteDelta) out << ",\"first_line\":" << c.first_line;
+    if (!DecodesPalette(decoder)) out << ",\"lines\":" << c.lines;
+    if (decoder == ChunkDecoder::kWordDelta) {
       out << ",\"skipped_lines\":" << c.skipped_lines << ",\"last_pixels\":" << c.last_pixels;
     }
     out << ",\"stopped_at\":" << chunk.changes.end.bytes_read << ",\"step\":\""

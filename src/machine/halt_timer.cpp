@@ -7,6 +7,25 @@
 
 namespace palomire {
 
+namespace {
+
+// Says until when the program is halted, for the length of one sleep.
+class HaltedFor {
+ public:
+  HaltedFor(std::atomic<int64_t>& halted_until, std::chrono::nanoseconds until)
+      : halted_until_(halted_until) {
+    halted_until_.store(until.count());
+  }
+  ~HaltedFor() { halted_until_.store(std::chrono::nanoseconds::min().count()); }
+  HaltedFor(const HaltedFor&) = delete;
+  HaltedFor& operator=(const HaltedFor&) = delete;
+
+ private:
+  std::atomic<int64_t>& halted_until_;
+};
+
+}  // namespace
+
 HaltTimer::HaltTimer(Machine& machine, Clock& clock) : machine_(machine), clock_(clock) {
   schedule_.FollowDivisor(clock_.Now(), machine_.pit);
   machine_.SetTickSource(this);
@@ -64,9 +83,10 @@ void HaltTimer::AwaitTicks(uint64_t wanted, uint32_t wakeups_seen) {
       }
     }
     sleep_wakeups_.store(wakeups_seen);
-    halted_until_.store(wake_at.count());
+    // Running again once the sleep is over, however it ends: a host's clock
+    // may throw through it (a run given up for a replay).
+    const HaltedFor halted(halted_until_, wake_at);
     clock_.SleepUntil(wake_at, wakeups_seen);
-    halted_until_.store(Nanoseconds::min().count());
   }
 }
 

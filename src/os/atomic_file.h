@@ -27,6 +27,10 @@ class AtomicFile {
   // Gives the file the permissions of a new file, closes it and renames it.
   void Commit();
 
+  // Where the bytes go until Commit: the temporary file, or the path itself
+  // when it names a device or a pipe. Another process may write them there.
+  const std::string& WrittenPath() const { return temp_.empty() ? path_ : temp_; }
+
   // The temporary name for `path`: hidden, in the same directory, and no
   // longer than a file name may be, the path's own name shortened if need be.
   static std::string TempPathFor(const std::string& path);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "decode/chunk_decoders.h"
 #include "display/presentation.h"
 #include "player/chunk_handlers.h"
 #include "player/fatal_error.h"
@@ -26,24 +25,11 @@ void RunDataHandler(Program& program, uint16_t type, uint32_t chunk_size) {
     return;
   }
   const ChunkDecoder decoder = DecoderOf(type);
-  switch (decoder) {
-    case ChunkDecoder::kColor64:
-    case ChunkDecoder::kColor256:
-      DecodeColor(program, data_length, LargestComponent(decoder));
-      break;
-    case ChunkDecoder::kWordDelta:
-      DecodeWordDelta(program, data_length);
-      break;
-    case ChunkDecoder::kByteDelta:
-      DecodeByteDelta(program, data_length);
-      break;
-    case ChunkDecoder::kByteRun:
-      DecodeByteRun(program, data_length);
-      break;
-    case ChunkDecoder::kNone:
-      SkipChunk(program, data_length);
-      break;  // PSTAMP and skipped chunks
+  if (decoder == ChunkDecoder::kNone) {
+    SkipChunk(program, data_length);  // PSTAMP and skipped chunks
+    return;
   }
+  DecodeChunk(program, decoder, data_length);
 }
 
 }  // namespace
@@ -71,14 +57,14 @@ void Present(Program& program) {
 void DoChunk(Program& program) {
   PlayerState& player = program.player;
   // Missing bytes of a header read short at the end of the file count as zero.
-  ChunkHeadRecord head;
+  ChunkHeadRecord ChunkHead;
   const bool own_size = program.display.frames.own_size;
   const uint64_t chunk_start = own_size ? program.machine.dos.Tell(player.file) : 0;
-  program.machine.dos.Read(player.file, head.bytes.data(), kChunkHeadBytes);
-  const uint16_t type = head.chunk_type();
+  program.machine.dos.Read(player.file, ChunkHead.bytes.data(), kChunkHeadBytes);
+  const uint16_t type = ChunkHead.chunk_type();
   const uint32_t chunk_size =
-      own_size ? ChunkSizeInFrame(chunk_start, head.chunk_size(), player.frame_end)
-               : head.chunk_size();
+      own_size ? ChunkSizeInFrame(chunk_start, ChunkHead.chunk_size(), player.frame_end)
+               : ChunkHead.chunk_size();
 
   switch (HandlingOf(type, player.Framehead.frame_type())) {
     case ChunkHandling::kClear:

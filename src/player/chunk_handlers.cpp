@@ -3,11 +3,7 @@
 #include <cassert>
 #include <span>
 
-#include "decode/byte_delta_chunk.h"
-#include "decode/byte_run_chunk.h"
 #include "decode/chunk_decoders.h"
-#include "decode/palette_chunk.h"
-#include "decode/word_delta_chunk.h"
 #include "player/program.h"
 
 namespace palomire {
@@ -28,24 +24,15 @@ std::span<const uint8_t> ReadChunkData(Program& program, uint32_t data_length) {
 
 }  // namespace
 
-void DecodeColor(Program& program, uint32_t data_length, uint8_t largest_component) {
+void DecodeChunk(Program& program, ChunkDecoder decoder, uint32_t data_length) {
   const std::span<const uint8_t> data = ReadChunkData(program, data_length);
-  DecodeColorData(data, ComponentShift(largest_component), program.palette.PaletteTable);
+  RunDecoder(decoder, data, program.player.FLIHead.height(),
+             FrameBufferWriter{program.display.frames},
+             PaletteTableWriter{program.palette.PaletteTable});
   // The whole DAC, in one call, whatever the chunk changed.
-  program.machine.bios.LoadDacBlock(0, 256, program.palette.PaletteTable.data());
-}
-
-void DecodeByteRun(Program& program, uint32_t data_length) {
-  const std::span<const uint8_t> data = ReadChunkData(program, data_length);
-  DecodeByteRunData(data, program.player.FLIHead.height(), program.display.frames);
-}
-
-void DecodeByteDelta(Program& program, uint32_t data_length) {
-  DecodeByteDeltaData(ReadChunkData(program, data_length), program.display.frames);
-}
-
-void DecodeWordDelta(Program& program, uint32_t data_length) {
-  DecodeWordDeltaData(ReadChunkData(program, data_length), program.display.frames);
+  if (DecodesPalette(decoder)) {
+    program.machine.bios.LoadDacBlock(0, 256, program.palette.PaletteTable.data());
+  }
 }
 
 void ClearFrames(Program& program) {

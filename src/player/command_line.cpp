@@ -121,7 +121,7 @@ std::string PictureSizeNotice(std::string_view file, PictureSize size, bool any_
                            std::to_string(size.height);
   const std::string bound = std::string("--any-size plays pictures of up to ") + kOwnSizeBoundText;
   if (any_size) return line + ": " + bound;
-  if (!FitsOwnSizeMode(size.width, size.height)) {
+  if (!FitsOwnSize(size.width, size.height)) {
     return line + ", which the DOS player does not show; " + bound;
   }
   return line + ", which the DOS player does not show; --any-size plays it";

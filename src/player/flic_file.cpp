@@ -23,6 +23,7 @@ void OpenFlic(Program& program, const std::string& name) {
   if (player.file < 0) FatalError(program, "File not found");
   machine.dos.Read(player.file, player.FLIHead.bytes.data(), FLIHeadRecord::kBytes);
   if (!IsFlicMagic(player.FLIHead.magic())) FatalError(program, "FLIHead magic");
+  program.events->HeaderRead(player.FLIHead.frame_count());
 }
 
 }  // namespace palomire

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "display/frame_buffers.h"
+#include "machine/vga.h"
 
 namespace palomire {
 
@@ -15,14 +16,15 @@ bool IsSupportedPicture(uint16_t width, uint16_t height) {
          (height == kRowsPerFrameBuffer || height == 2 * kRowsPerFrameBuffer);
 }
 
-static_assert(Vga::kMaxLinearSide == 4096 && Vga::kVideoMemoryBytes == 4194304,
-              "kOwnSizeBoundText names the card's limits");
+static_assert(Vga::kMaxLinearSide == kLargestOwnSide &&
+                  Vga::kVideoMemoryBytes == kLargestOwnPicture,
+              "the card has a linear mode of every size --any-size plays");
 
 PictureMode PictureModeOf(uint16_t width, uint16_t height, bool any_size) {
   if (IsSupportedPicture(width, height)) {
     return height == kRowsPerFrameBuffer ? PictureMode::kMode13 : PictureMode::kTweaked;
   }
-  return any_size && FitsOwnSizeMode(width, height) ? PictureMode::kOwnSize : PictureMode::kRefused;
+  return any_size && FitsOwnSize(width, height) ? PictureMode::kOwnSize : PictureMode::kRefused;
 }
 
 int32_t SpeedMs(int32_t speed, uint16_t magic) {
@@ -36,21 +38,8 @@ uint32_t FirstFramePosition(const FLIHeadRecord& head) {
 }
 
 ChunkHandling HandlingOf(uint16_t chunk_type, uint16_t frame_type) {
-  switch (chunk_type) {
-    case BLACK:
-      return ChunkHandling::kClear;
-    case FLI_COPY:
-      return ChunkHandling::kRawFrame;
-    case COLOR_256:
-    case DELTA_FLC:
-    case COLOR_64:
-    case DELTA_FLI:
-    case BYTE_RUN:
-    case PSTAMP:
-      return ChunkHandling::kData;
-    default:
-      return frame_type == kFrameTypePrefix ? ChunkHandling::kData : ChunkHandling::kWrongType;
-  }
+  if (const ChunkKind* kind = FindChunkKind(chunk_type)) return kind->handling;
+  return frame_type == kFrameTypePrefix ? ChunkHandling::kData : ChunkHandling::kWrongType;
 }
 
 uint32_t DataLengthOf(uint32_t chunk_size) {

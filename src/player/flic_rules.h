@@ -2,8 +2,10 @@
 
 #include <cstdint>
 
-#include "machine/vga.h"
-#include "player/flic_records.h"
+#include "flic/chunk_kinds.h"
+#include "flic/flic_records.h"
+#include "flic/picture_sizes.h"
+#include "player/chunk_buffer.h"
 
 // How the player walks a FLIC file, as plain functions of the records: the
 // player's start-up and dispatch follow them, and so does palomire-info.
@@ -18,36 +20,12 @@ inline bool IsFrameType(uint16_t frame_type) {
 // Width 0 is taken as 320; any other width would play as a garbled picture.
 bool IsSupportedPicture(uint16_t width, uint16_t height);
 
-// The picture's width as played: 0 is taken as 320.
-inline int PictureWidth(uint16_t width) {
-  return width == 0 ? 320 : width;
-}
-
 // Where the player shows a picture of the header's `width` x `height`: the
 // DOS program's two modes, or with --any-size the card's linear mode of the
-// picture's own size; kRefused ("Unsupported resolution") otherwise.
+// picture's own size (FitsOwnSize); kRefused ("Unsupported resolution")
+// otherwise.
 enum class PictureMode { kMode13, kTweaked, kOwnSize, kRefused };
 PictureMode PictureModeOf(uint16_t width, uint16_t height, bool any_size);
-// Whether --any-size plays a picture of this size: the card has a linear
-// mode of it (at most 4096 pixels each way, 4 MiB of pixels). Header-only,
-// for the encoder too.
-inline bool FitsOwnSizeMode(uint16_t width, uint16_t height) {
-  return Vga::OffersLinearMode(PictureWidth(width), height);
-}
-// That bound in words, for the messages that name it.
-inline constexpr const char* kOwnSizeBoundText = "4096 pixels each way, 4194304 in all";
-
-// The bytes of a whole picture, which FLI_COPY reads whatever its size says:
-// 64000 a frame buffer for the DOS sizes.
-inline uint64_t RawFrameBytes(uint16_t width, uint16_t height) {
-  return uint64_t(PictureWidth(width)) * height;
-}
-// The chunk buffer a picture of its own size plays with: twice the
-// picture's pixels, and never less than the DOS sizes' buffer.
-inline uint32_t OwnSizeChunkBufferBytes(uint16_t width, uint16_t height) {
-  const uint64_t twice = 2 * RawFrameBytes(width, height);
-  return uint32_t(twice > kChunkBufferBytes ? twice : kChunkBufferBytes);
-}
 
 // The delay after every chunk, in ms: FLI speeds count 1/70 s, taken as 14 ms
 // each (the product wraps in 32 bits); FLC speeds are milliseconds.
@@ -57,13 +35,8 @@ int32_t SpeedMs(int32_t speed, uint16_t magic);
 // after the header in FLI files that hold 0 there.
 uint32_t FirstFramePosition(const FLIHeadRecord& head);
 
-// What the dispatch does with a chunk.
-enum class ChunkHandling {
-  kClear,      // BLACK: reads nothing
-  kRawFrame,   // FLI_COPY: 64000 bytes per frame buffer, whatever its size says
-  kData,       // reads its data length: decoded, or passed over (PSTAMP, unknown in 00A1h frames)
-  kWrongType,  // an unknown type in a frame of type F1FAh: the player stops
-};
+// What the dispatch does with a chunk: its kind's handling; for a type it
+// does not know, it passes the data over in a 00A1h frame and stops in others.
 ChunkHandling HandlingOf(uint16_t chunk_type, uint16_t frame_type);
 // The data length of a chunk read as data: its size past the header, none
 // when the size is below the header's own 6 bytes.

@@ -15,6 +15,8 @@ struct PictureSize {
 class PlayerEvents {
  public:
   virtual ~PlayerEvents() = default;
+  // The file's header was read and accepted: the frames of a pass.
+  virtual void HeaderRead(uint16_t /*frame_count*/) {}
   virtual void ChunkPresented(int /*pass*/, int /*frame*/, int /*chunk*/, uint16_t /*type*/) {}
   virtual void FrameDone(int /*pass*/, int /*frame*/) {}
   virtual void PlayFramesReturned(int /*pass*/) {}

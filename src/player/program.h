@@ -5,15 +5,20 @@
 
 #include "decode/palette_state.h"
 #include "display/display_state.h"
+#include "flic/flic_records.h"
 #include "machine/machine.h"
-#include "player/flic_records.h"
+#include "player/chunk_buffer.h"
 #include "player/player_events.h"
 #include "player/program_options.h"
 #include "timer/timer_state.h"
 
 namespace palomire {
 
-// The player's own records.
+// The player's own records. Those the program's description names keep its
+// names (FLIHead, Framehead, ChunkBuffer, Speed; ChunkHead in DoChunk), so
+// the code reads as that description does; what it leaves unnamed (the file
+// handle, where playback stands, the records' fields) is named as the rest of
+// the code is.
 struct PlayerState {
   int file = -1;
   FLIHeadRecord FLIHead;

@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
@@ -158,24 +159,40 @@ void WriteToFile(png_structp png, png_bytep bytes, png_size_t size) {
 
 void FlushNothing(png_structp) {}
 
-// An 8-bit picture: palette indices with `palette` (256 entries), or RGBA
-// pixels when `palette` is null.
+// How the pixels of a picture to write are laid out.
+struct PngLayout {
+  const std::array<uint8_t, 768>* palette = nullptr;  // indices with 256 entries, or
+  int channels = 4;                                   // RGB (3) or RGBA (4) pixels
+  int transparent = -1;                               // indexed: the index of alpha 0
+};
+
+// An 8-bit picture laid out as `layout` says.
 bool WritePng(png_structp png, png_infop info, AtomicFile* file, int width, int height,
-              const uint8_t* pixels, const std::array<uint8_t, 768>* palette) {
+              const uint8_t* pixels, const PngLayout& layout) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_write_fn(png, file, WriteToFile, FlushNothing);
-  const int colour_type = palette ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB_ALPHA;
+  const int colour_type = layout.palette         ? PNG_COLOR_TYPE_PALETTE
+                          : layout.channels == 3 ? PNG_COLOR_TYPE_RGB
+                                                 : PNG_COLOR_TYPE_RGB_ALPHA;
   png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, colour_type,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (palette) {
+  if (layout.palette) {
     png_color entries[256];
     for (int i = 0; i < 256; ++i) {
-      entries[i] = {(*palette)[3 * i], (*palette)[3 * i + 1], (*palette)[3 * i + 2]};
+      entries[i] = {(*layout.palette)[3 * i], (*layout.palette)[3 * i + 1],
+                    (*layout.palette)[3 * i + 2]};
     }
     png_set_PLTE(png, info, entries, 256);
+    if (layout.transparent >= 0) {
+      // Entries after the key's are opaque without being listed.
+      png_byte alpha[256];
+      std::fill_n(alpha, 256, png_byte{255});
+      alpha[layout.transparent] = 0;
+      png_set_tRNS(png, info, alpha, layout.transparent + 1, nullptr);
+    }
   }
   png_write_info(png, info);
-  const size_t row_bytes = size_t(width) * (palette ? 1 : 4);
+  const size_t row_bytes = size_t(width) * (layout.palette ? 1 : size_t(layout.channels));
   for (int y = 0; y < height; ++y) {
     png_write_row(png, pixels + size_t(y) * row_bytes);
   }
@@ -184,7 +201,7 @@ bool WritePng(png_structp png, png_infop info, AtomicFile* file, int width, int 
 }
 
 bool WritePngFile(const std::string& path, int width, int height, const uint8_t* pixels,
-                  const std::array<uint8_t, 768>* palette, std::string* error) {
+                  const PngLayout& layout, std::string* error) {
   if (width <= 0 || height <= 0 || pixels == nullptr) {
     SetError(error, path + ": no picture to write");
     return false;
@@ -206,7 +223,7 @@ bool WritePngFile(const std::string& path, int width, int height, const uint8_t*
     SetError(error, path + ": out of memory");
     return false;
   }
-  const bool written = WritePng(png, info, &*file, width, height, pixels, palette);
+  const bool written = WritePng(png, info, &*file, width, height, pixels, layout);
   png_destroy_write_struct(&png, &info);
   if (!written) {
     SetError(error, path + ": " + errors.message);
@@ -270,13 +287,20 @@ std::optional<IndexedImage> ReadIndexedPng(const std::string& path, std::string*
 }
 
 bool WriteIndexedPng(const std::string& path, int width, int height, const uint8_t* pixels,
-                     const std::array<uint8_t, 768>& palette_rgb8, std::string* error) {
-  return WritePngFile(path, width, height, pixels, &palette_rgb8, error);
+                     const std::array<uint8_t, 768>& palette_rgb8, std::string* error,
+                     std::optional<uint8_t> transparent) {
+  return WritePngFile(path, width, height, pixels,
+                      {&palette_rgb8, 1, transparent ? int{*transparent} : -1}, error);
 }
 
 bool WriteRgbaPng(const std::string& path, int width, int height, const uint8_t* pixels,
                   std::string* error) {
-  return WritePngFile(path, width, height, pixels, nullptr, error);
+  return WritePngFile(path, width, height, pixels, {nullptr, 4, -1}, error);
+}
+
+bool WriteRgbPng(const std::string& path, int width, int height, const uint8_t* pixels,
+                 std::string* error) {
+  return WritePngFile(path, width, height, pixels, {nullptr, 3, -1}, error);
 }
 
 }  // namespace palomire

@@ -50,13 +50,18 @@ std::optional<IndexedImage> ReadIndexedPng(const std::string& path, std::string*
                                            const PngSizeCheck& check_size = {});
 
 // Writes width x height indices with a 256-entry palette as an 8-bit indexed
-// PNG. False, with a one-line reason in `error` (when not null), on failure.
+// PNG, the `transparent` index (when set) of alpha 0 in its tRNS chunk. False,
+// with a one-line reason in `error` (when not null), on failure.
 bool WriteIndexedPng(const std::string& path, int width, int height, const uint8_t* pixels,
-                     const std::array<uint8_t, 768>& palette_rgb8, std::string* error);
+                     const std::array<uint8_t, 768>& palette_rgb8, std::string* error,
+                     std::optional<uint8_t> transparent = std::nullopt);
 
 // Writes width x height pixels of 8-bit red, green, blue and alpha as an RGBA
 // PNG (the icon). False, with a one-line reason in `error`, on failure.
 bool WriteRgbaPng(const std::string& path, int width, int height, const uint8_t* pixels,
                   std::string* error);
+// The same for pixels of 8-bit red, green and blue, as an RGB PNG.
+bool WriteRgbPng(const std::string& path, int width, int height, const uint8_t* pixels,
+                 std::string* error);
 
 }  // namespace palomire

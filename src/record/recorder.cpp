@@ -7,12 +7,16 @@
 #include <filesystem>
 
 #include "desktop/realtime_timer.h"
+#include "flic/chunk_kinds.h"
 #include "machine/bios.h"
 #include "machine/vga_rgba.h"
-#include "player/flic_records.h"
 #include "player/player_main.h"
 #include "png/png_io.h"
+#include "record/animation_frames.h"
 #include "record/frame_files.h"
+#include "record/gif_recording.h"
+#include "record/video_recording.h"
+#include "record/webp_recording.h"
 
 namespace palomire {
 
@@ -20,12 +24,6 @@ namespace {
 
 // Space bar.
 constexpr Keystroke kKey{0x39, ' '};
-
-// Chunks that change the frame buffers, not only the palette.
-bool DrawsPixels(uint16_t type) {
-  return type == DELTA_FLC || type == DELTA_FLI || type == BLACK || type == BYTE_RUN ||
-         type == FLI_COPY;
-}
 
 // One trace line, without its newline, into `line`.
 void ToJson(const TraceEvent& e, char (&line)[160]) {
@@ -58,10 +56,9 @@ Recorder::Recorder(RecorderOptions options)
       image_(std::make_unique<ScanoutImage>()) {
   machine_->SetObserver(this);
   if (options_.start_at > 1 && !options_.args.empty()) {
-    controls_ =
-        std::make_unique<PlaybackControls>(options_.args[0], FrameCountOf(options_.args[0]));
+    // The target waits for the frame count, which the program reads.
+    controls_ = std::make_unique<PlaybackControls>(options_.args[0]);
     controls_->SeekToFrame(options_.start_at - 1);
-    machine_->dos.ShareWholeFiles(whole_files_);
     quiet_ = true;
   }
 }
@@ -105,21 +102,53 @@ int Recorder::Start() {
       return 1;
     }
   }
+  if (options_.video_path && !FfmpegInstalled()) {
+    lines_.push_back({Dos::kStderr,
+                      "palomire-record: --video needs the ffmpeg program, which is not installed"});
+    return 2;
+  }
+  const int width = options_.gif_width, height = options_.gif_height;
   if (options_.gif_path) {
-    gif_ =
-        std::make_unique<GifRecording>(*options_.gif_path, options_.gif_width, options_.gif_height);
+    exports_.push_back(std::make_unique<AnimationFrames>(
+        std::make_unique<GifRecording>(*options_.gif_path, width, height, options_.transparent)));
+  }
+  if (options_.webp_path) {
+    exports_.push_back(std::make_unique<AnimationFrames>(
+        std::make_unique<WebpRecording>(*options_.webp_path, width, height, options_.transparent)));
+  }
+  if (options_.video_path) {
+    VideoSettings video;
+    video.path = *options_.video_path;
+    video.container = *VideoContainerFor(video.path);
+    video.rate = int(options_.video_rate);
+    video.extra_args = options_.video_args;
+    exports_.push_back(std::make_unique<VideoRecording>(std::move(video), width, height));
+  }
+  if (!exports_.empty()) {
+    std::vector<ShownScreens*> outputs;
+    for (const auto& output : exports_) outputs.push_back(output.get());
+    timeline_ = std::make_unique<ScreenTimeline>(std::move(outputs));
   }
   return 0;
 }
 
 int Recorder::Finish(int status) {
   lines_ = machine_->dos.TakeLines();
-  if (gif_ && status == 0 && !output_failed_) {
+  if (timeline_ && status == 0 && !output_failed_) {
     // The next pass would start where this run ended.
     std::string error;
-    if (!gif_->Finish(Ticks(), &error)) Fail("palomire-record: " + error);
+    if (!timeline_->Finish(Ticks(), &error)) {
+      if (error == "no picture was shown") {
+        for (const auto* path : {&options_.gif_path, &options_.webp_path, &options_.video_path}) {
+          if (*path) Fail("palomire-record: cannot write " + **path + ": " + error);
+        }
+      } else {
+        Fail("palomire-record: " + error);
+      }
+    }
   }
-  gif_.reset();  // an unfinished GIF leaves no file behind
+  timeline_.reset();
+  exports_.clear();  // an unfinished export leaves no file behind
   if (output_failed_ && status == 0) status = 1;
   Emit({TraceEvent::kExit, Ticks(), 0, 0, 0, 0, status});
   if (trace_ != nullptr) {
@@ -178,9 +207,6 @@ void Recorder::Fail(const std::string& message) {
 
 bool Recorder::BeforeStart(const PlaybackStop& stop) {
   if (!quiet_.load(std::memory_order_relaxed)) return false;
-  // A pipe: its frame count, and with it the target, is known once the
-  // program has read it whole.
-  if (controls_->LearnFrameCount(*whole_files_)) controls_->SeekToFrame(options_.start_at - 1);
   // Output begins with the event after the target.
   if (controls_->AtStop(stop) != PlaybackNext::kRunAhead) {
     quiet_.store(false, std::memory_order_release);
@@ -199,10 +225,15 @@ void Recorder::Capture(bool quiet) {
   if (on_picture) on_picture(*image_);
   if (!options_.frames_dir || output_failed_) return;
   const std::array<uint8_t, 768> palette = DacToRgb8(image_->dac);
+  if (options_.transparent && !frames_key_resolved_) {
+    frames_key_resolved_ = true;
+    frames_key_ =
+        KeyIndexFor(*options_.transparent, image_->width, image_->height, image_->pixels.data());
+  }
   std::string error;
   const std::string path = FramePath(*options_.frames_dir, ++pictures_);
-  if (!WriteIndexedPng(path, image_->width, image_->height, image_->pixels.data(), palette,
-                       &error)) {
+  if (!WriteIndexedPng(path, image_->width, image_->height, image_->pixels.data(), palette, &error,
+                       frames_key_)) {
     Fail("palomire-record: " + error);
   }
 }
@@ -240,16 +271,20 @@ uint64_t Recorder::Irq0Horizon() const {
   return at == UINT64_MAX ? UINT64_MAX : base + at;
 }
 
+void Recorder::HeaderRead(uint16_t frame_count) {
+  if (controls_) controls_->SetFrameCount(frame_count);
+}
+
 void Recorder::ChunkPresented(int pass, int frame, int chunk, uint16_t type) {
   const uint64_t tick = Ticks();
   const bool quiet = BeforeStart(stops_.Presented(pass, frame, chunk, type, tick));
   if (!quiet) Emit({TraceEvent::kPresent, tick, pass, frame, chunk, type});
   ++presentations_;
   if (options_.every_chunk) Capture(quiet);
-  if (gif_ && !output_failed_ && !quiet) {
+  if (timeline_ && !output_failed_ && !quiet) {
     machine_->vga.Scanout(*image_);
     std::string error;
-    if (!gif_->Present(tick, *image_, DrawsPixels(type), &error)) {
+    if (!timeline_->Present(tick, *image_, DrawsPixels(type), &error)) {
       Fail("palomire-record: " + error);
     }
   }

@@ -13,8 +13,8 @@
 #include "controls/playback_controls.h"
 #include "machine/machine.h"
 #include "player/player_events.h"
-#include "record/gif_recording.h"
 #include "record/recorder_options.h"
+#include "record/screen_timeline.h"
 
 namespace palomire {
 
@@ -62,6 +62,7 @@ class Recorder : public MachineObserver, public PlayerEvents {
   uint64_t Irq0Horizon() const override;
   void PitProgrammed(uint32_t period_clocks) override;
   // PlayerEvents
+  void HeaderRead(uint16_t frame_count) override;
   void ChunkPresented(int pass, int frame, int chunk, uint16_t type) override;
   void FrameDone(int pass, int frame) override;
   void PlayFramesReturned(int pass) override;
@@ -95,13 +96,15 @@ class Recorder : public MachineObserver, public PlayerEvents {
   uint64_t pictures_ = 0;
   bool output_failed_ = false;  // program thread: a frame or the GIF
   std::unique_ptr<ScanoutImage> image_;
-  std::unique_ptr<GifRecording> gif_;
+  // The GIF, WebP and video, told what the screen shows by one timeline.
+  std::vector<std::unique_ptr<ShownScreens>> exports_;
+  std::unique_ptr<ScreenTimeline> timeline_;
+  std::optional<uint8_t> frames_key_;  // the frames' transparent index, from the first
+  bool frames_key_resolved_ = false;
   // With --start-at: the seek to the frame before it, and whether output
   // still waits for it (read by the key's trace line, on whichever thread
   // raises IRQ 0).
   std::unique_ptr<PlaybackControls> controls_;
-  // What a pipe held, read whole by the program, for the frame count.
-  std::shared_ptr<WholeFiles> whole_files_ = std::make_shared<WholeFiles>();
   StopCounter stops_;
   std::atomic<bool> quiet_{false};
   std::vector<TextLine> lines_;

@@ -1,6 +1,9 @@
 #include "record/recorder_options.h"
 
 #include <charconv>
+#include <sstream>
+
+#include "video/ffmpeg_video.h"
 
 namespace palomire {
 
@@ -31,12 +34,21 @@ bool ParseScale(const std::string& text, RecorderOptions& options) {
   return true;
 }
 
+// ffmpeg's options as words: split at spaces, without a shell's quoting.
+std::vector<std::string> SplitAtSpaces(const std::string& text) {
+  std::vector<std::string> words;
+  std::istringstream in(text);
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
 }  // namespace
 
 std::variant<RecorderOptions, std::string> ParseRecorderOptions(
     const std::vector<std::string>& words) {
   RecorderOptions options;
   bool options_ended = false;
+  bool rate_given = false, args_given = false;
   for (size_t i = 0; i < words.size(); ++i) {
     const std::string& word = words[i];
     if (options_ended || word.rfind("--", 0) != 0) {
@@ -66,13 +78,16 @@ std::variant<RecorderOptions, std::string> ParseRecorderOptions(
     std::optional<std::string>* text = name == "--frames"  ? &options.frames_dir
                                        : name == "--trace" ? &options.trace_path
                                        : name == "--gif"   ? &options.gif_path
+                                       : name == "--webp"  ? &options.webp_path
+                                       : name == "--video" ? &options.video_path
                                                            : nullptr;
     std::optional<uint64_t>* number = name == "--key-at"              ? &options.key_at
                                       : name == "--max-ticks"         ? &options.max_ticks
                                       : name == "--max-presentations" ? &options.max_presentations
                                                                       : nullptr;
-    if (text == nullptr && number == nullptr && name != "--passes" && name != "--scale" &&
-        name != "--start-at") {
+    const bool other = name == "--passes" || name == "--scale" || name == "--start-at" ||
+                       name == "--rate" || name == "--video-args" || name == "--transparent";
+    if (text == nullptr && number == nullptr && !other) {
       return name + ": no such option (see --help)";
     }
     if (!value) {
@@ -87,6 +102,12 @@ std::variant<RecorderOptions, std::string> ParseRecorderOptions(
       if (!ParseScale(*value, options)) {
         return given + ": must be WxH, each side 1 to " + std::to_string(kMaxGifSide);
       }
+    } else if (name == "--video-args") {
+      options.video_args = SplitAtSpaces(*value);
+      args_given = true;
+    } else if (name == "--transparent") {
+      options.transparent = ParseTransparentKey(*value);
+      if (!options.transparent) return given + ": must be an index 0 to 255, or auto";
     } else {
       const auto parsed = PositiveNumber(*value);
       if (const std::string* why = std::get_if<std::string>(&parsed)) return given + ": " + *why;
@@ -94,14 +115,31 @@ std::variant<RecorderOptions, std::string> ParseRecorderOptions(
         *number = std::get<uint64_t>(parsed);
       } else if (name == "--start-at") {
         options.start_at = std::get<uint64_t>(parsed);
+      } else if (name == "--rate") {
+        rate_given = true;
+        if (std::get<uint64_t>(parsed) > kMaxVideoRate) {
+          return given + ": must be " + std::to_string(kMaxVideoRate) + " or less";
+        }
+        options.video_rate = std::get<uint64_t>(parsed);
       } else {
         options.passes = std::get<uint64_t>(parsed);
       }
     }
   }
-  // A size for a GIF that is not written, or a PNG per chunk with no PNGs, is a
-  // mistake on the command line.
-  if (options.gif_width != 0 && !options.gif_path) return std::string("--scale needs --gif");
+  // A setting for an output that is not written is a mistake on the command line.
+  const bool animated = options.gif_path || options.webp_path;
+  if (options.gif_width != 0 && !animated && !options.video_path) {
+    return std::string("--scale needs --gif, --webp or --video");
+  }
+  if (options.transparent && !animated && !options.frames_dir) {
+    return std::string("--transparent needs --gif, --webp or --frames");
+  }
+  if ((rate_given || args_given) && !options.video_path) {
+    return std::string(rate_given ? "--rate" : "--video-args") + " needs --video";
+  }
+  if (options.video_path && !VideoContainerFor(*options.video_path)) {
+    return "--video " + *options.video_path + ": must end in .mp4, .webm or .mkv";
+  }
   if (options.every_chunk && !options.frames_dir) {
     return std::string("--every-chunk needs --frames");
   }

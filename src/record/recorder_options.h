@@ -6,6 +6,8 @@
 #include <variant>
 #include <vector>
 
+#include "png/transparent_key.h"
+
 namespace palomire {
 
 struct RecorderOptions {
@@ -19,7 +21,12 @@ struct RecorderOptions {
   bool every_chunk = false;
   std::optional<std::string> trace_path;
   std::optional<std::string> gif_path;
-  int gif_width = 0, gif_height = 0;  // --scale; 0 x 0: the scanout's size
+  std::optional<std::string> webp_path;
+  std::optional<std::string> video_path;
+  uint64_t video_rate = 60;                   // frames a second
+  std::vector<std::string> video_args;        // more options for ffmpeg
+  int gif_width = 0, gif_height = 0;          // --scale; 0 x 0: the scanout's size
+  std::optional<TransparentKey> transparent;  // for the GIF, the WebP and the frames
   bool realtime = false;
   bool any_size = false;  // pictures of every size, in a mode of their own size
   bool help = false;      // print the help and run nothing
@@ -32,13 +39,15 @@ std::variant<RecorderOptions, std::string> ParseRecorderOptions(
     const std::vector<std::string>& words);
 
 inline constexpr int kMaxGifSide = 4096;
+inline constexpr uint64_t kMaxVideoRate = 1000;  // the clock's own resolution
 
 inline constexpr const char* kRecorderHelp =
     "Usage: palomire-record FILE [SPEED] [OPTIONS]\n"
     "       palomire-record --help | --version\n"
     "\n"
     "Plays a FLIC animation headless on a virtual clock, as fast as the machine\n"
-    "allows, and writes what the screen shows: PNG frames, an animated GIF, a trace.\n"
+    "allows, and writes what the screen shows: PNG frames, an animated GIF or WebP,\n"
+    "a video, a trace.\n"
     "A key is pressed after the last pass; the command ends as the player does.\n"
     "\n"
     "  SPEED                  delay after every chunk in ms, as the player takes it\n"
@@ -54,7 +63,14 @@ inline constexpr const char* kRecorderHelp =
     "  --every-chunk          with --frames: one PNG per presentation\n"
     "  --trace FILE           one JSON object per line: present, palette, key, exit\n"
     "  --gif OUT.gif          the passes as an animated GIF that loops forever\n"
-    "  --scale WxH            with --gif: resize by nearest neighbour (e.g. 640x480)\n"
+    "  --webp OUT.webp        the passes as a lossless animated WebP, timed in ms\n"
+    "  --video OUT            the passes as a video through the ffmpeg program:\n"
+    "                         .mp4 (H.264), .webm (VP9), .mkv (FFV1, lossless)\n"
+    "  --rate N               with --video: N frames a second (default 60)\n"
+    "  --video-args ARGS      with --video: more ffmpeg options, split at spaces\n"
+    "  --scale WxH            resize the GIF, WebP or video by nearest neighbour\n"
+    "  --transparent INDEX    that palette index is transparent in the GIF, WebP and\n"
+    "                         frames; auto: the one the first picture's corners hold\n"
     "  --realtime             play on the real clock instead\n"
     "  --any-size             play pictures of every size, not only 320x200 and\n"
     "                         320x400, in a video mode of the picture's own size\n"
@@ -63,7 +79,8 @@ inline constexpr const char* kRecorderHelp =
     "\n"
     "With a speed of 0 or less the clock stands still: only --passes and\n"
     "--max-presentations end such a run. Exit status: the player's; 1 when an\n"
-    "output cannot be written; 2 for a bad command line or a DIR in use.\n"
+    "output cannot be written; 2 for a bad command line, a DIR in use, or --video\n"
+    "without ffmpeg.\n"
     "See palomire-record(1).\n";
 
 }  // namespace palomire

@@ -68,7 +68,10 @@ void TimerHandler(void* timer_state) {
 
 // `count` runs of TimerHandler at once. The accumulator stays within
 // [0, 65536) while the divisor is at most 65536, so each tick hands on at
-// most once, and the hand-overs of a run are the 65536s its clocks fill.
+// most once, and the hand-overs of a run are the 65536s its clocks fill:
+// count x divisor + accumulator, taken as count = high x 65536 + low, where
+// the high part fills exactly high x divisor of them and the low part's
+// clocks, with the accumulator, stay below 2^32.
 void TimerHandlerTimes(void* timer_state, uint64_t count) {
   auto& timer = *static_cast<TimerState*>(timer_state);
   if (timer.ChainAccumulator < 0 || timer.ChainAccumulator >= kBiosClocksPerInterrupt ||
@@ -77,10 +80,12 @@ void TimerHandlerTimes(void* timer_state, uint64_t count) {
     return;
   }
   timer.TickCount.fetch_add(int32_t(uint32_t(count)), std::memory_order_acq_rel);
-  const unsigned __int128 clocks =
-      static_cast<unsigned __int128>(count) * timer.TimerDivisor + uint32_t(timer.ChainAccumulator);
-  const uint64_t handed_on = uint64_t(clocks / kBiosClocksPerInterrupt);
-  timer.ChainAccumulator = int32_t(clocks % kBiosClocksPerInterrupt);
+  const uint64_t divisor = timer.TimerDivisor;
+  const uint64_t low_clocks =
+      (count % kBiosClocksPerInterrupt) * divisor + uint64_t(timer.ChainAccumulator);
+  const uint64_t handed_on =
+      count / kBiosClocksPerInterrupt * divisor + low_clocks / kBiosClocksPerInterrupt;
+  timer.ChainAccumulator = int32_t(low_clocks % kBiosClocksPerInterrupt);
   timer.OldTimerVector.CallTimes(handed_on);
   timer.machine->Out8Times(Pic::kCommandPort, Pic::kNonSpecificEoi, count - handed_on);
 }

@@ -44,13 +44,12 @@ EM_ASYNC_JS(void, YieldToBrowser, (int until, double delay_ms), {
 
 }  // namespace
 
-int WebHost::Run(const std::vector<std::string>& args, uint32_t frame_count) {
+int WebHost::Run(const std::vector<std::string>& args) {
   // A run suspended in its wait still owns the machine: a second one would
   // destroy it under the first.
   if (running_) return kAlreadyRunning;
-  controls_ = std::make_unique<PlaybackControls>(args.empty() ? "" : args[0], frame_count);
-  for (int step = 0; step < speed_step_; ++step) controls_->Faster();
-  for (int step = 0; step > speed_step_; --step) controls_->Slower();
+  controls_ = std::make_unique<PlaybackControls>(args.empty() ? "" : args[0]);
+  controls_->SetSpeedStep(speed_step_);
   run_ = std::make_unique<ControlledRun>(*controls_, *this, this);
   pictured_ = nullptr;
   shown_->width = shown_->height = 0;
@@ -79,9 +78,7 @@ void WebHost::Wake() {
 
 void WebHost::SetSpeedStep(int step) {
   speed_step_ = std::clamp(step, PlaybackControls::kSlowestStep, PlaybackControls::kFastestStep);
-  if (!running_) return;
-  while (controls_->SpeedStep() < speed_step_) controls_->Faster();
-  while (controls_->SpeedStep() > speed_step_) controls_->Slower();
+  if (running_) controls_->SetSpeedStep(speed_step_);
 }
 
 bool WebHost::TakePicture() {

@@ -28,10 +28,9 @@ class WebHost : public ControlHost, public MachineObserver {
   // What Run returns, running nothing, while another run is not over.
   static constexpr int kAlreadyRunning = -1;
 
-  // Runs the whole program, for the file of `frame_count` frames; returns
-  // its exit status, or kAlreadyRunning while a run that yielded to the
-  // browser is not over.
-  int Run(const std::vector<std::string>& args, uint32_t frame_count);
+  // Runs the whole program; returns its exit status, or kAlreadyRunning
+  // while a run that yielded to the browser is not over.
+  int Run(const std::vector<std::string>& args);
   void PressKey(Keystroke key);
   // Ends a run at once, as closing the desktop window does.
   void Quit();

@@ -29,14 +29,12 @@ std::string size_notice;
 
 extern "C" {
 
-// Runs the program with `argc` arguments (0 to 2) on a file of
-// `frame_count` frames; the page awaits it.
-EMSCRIPTEN_KEEPALIVE int palomire_run(int argc, const char* arg1, const char* arg2,
-                                      int frame_count) {
+// Runs the program with `argc` arguments (0 to 2); the page awaits it.
+EMSCRIPTEN_KEEPALIVE int palomire_run(int argc, const char* arg1, const char* arg2) {
   std::vector<std::string> args;
   if (argc >= 1) args.emplace_back(arg1);
   if (argc >= 2) args.emplace_back(arg2);
-  return host.Run(args, uint32_t(std::max(frame_count, 0)));
+  return host.Run(args);
 }
 
 // The page's controls; the page then wakes the program, which looks at them.
@@ -84,9 +82,10 @@ EMSCRIPTEN_KEEPALIVE void palomire_control(int verb, int count) {
 }
 
 // What the page shows of playback: the stop shown and the controls' state,
-// as numbers (see the page's `readState`); all 0 without a run.
+// as numbers (see the page's `readState`), the frame count last (0 until the
+// program has read the header); all 0 without a run.
 EMSCRIPTEN_KEEPALIVE const double* palomire_state() {
-  static std::array<double, 12> state;
+  static std::array<double, 13> state;
   state.fill(0);
   if (palomire::PlaybackControls* controls = host.Controls()) {
     const palomire::PlaybackStop& stop = controls->Shown();
@@ -102,7 +101,8 @@ EMSCRIPTEN_KEEPALIVE const double* palomire_state() {
              double(stop.ticks),
              shown.paused ? 1.0 : 0.0,
              shown.busy ? 1.0 : 0.0,
-             double(shown.speed_step)};
+             double(shown.speed_step),
+             double(shown.frame_count)};
   }
   return state.data();
 }

@@ -111,7 +111,7 @@ std::unique_ptr<WindowScreen> WindowScreen::Open(ScreenHost& host, const std::st
   }
   // The picture's shape: the mode is set before the window opens.
   const LinearMode linear = screen->machine_->vga.Linear();
-  if (linear.on()) screen->shape_ = PictureShape{linear.width, linear.height, true};
+  if (linear.on()) screen->shape_ = WindowShape{linear.width, linear.height, true};
   const PictureRect size = InitialWindowSize(usable.w, usable.h, screen->shape_);
   screen->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                      size.w, size.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
@@ -202,7 +202,7 @@ void WindowScreen::Wake() {
 }
 
 bool WindowScreen::BarShown() const {
-  return host_.HasControls() && (info_ || std::chrono::steady_clock::now() < bar_until_);
+  return info_ || std::chrono::steady_clock::now() < bar_until_;
 }
 
 BarLayout WindowScreen::Bar() const {
@@ -272,7 +272,7 @@ void WindowScreen::HandleMotion(int x, int y) {
   pointer_known_ = true;
   pointer_x_ = x;
   pointer_y_ = y;
-  if (!moved || !host_.HasControls()) return;
+  if (!moved) return;
   bar_state_ = host_.State();
   bar_until_ = std::chrono::steady_clock::now() + kBarShownFor;
   const BarLayout bar = Bar();
@@ -283,7 +283,7 @@ void WindowScreen::HandleMotion(int x, int y) {
 }
 
 void WindowScreen::HandleClick(const SDL_MouseButtonEvent& button) {
-  if (button.button != SDL_BUTTON_LEFT || !host_.HasControls()) return;
+  if (button.button != SDL_BUTTON_LEFT) return;
   bar_state_ = host_.State();
   const BarLayout bar = Bar();
   const BarPart part = BarShown() ? HitBar(bar, button.x, button.y) : BarPart::kOutside;

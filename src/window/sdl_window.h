@@ -77,7 +77,7 @@ class WindowScreen : public Screen {
   std::chrono::steady_clock::duration refresh_period_;
   std::chrono::steady_clock::time_point next_refresh_;
   std::vector<int> x_map_;  // window column in the picture -> scanout column
-  PictureShape shape_;      // of the picture last scanned out
+  WindowShape shape_;      // of the picture last scanned out
   unsigned reported_ = 0;   // bit per SdlCall whose failure was reported
   // The mouse and the bar.
   bool pointer_known_ = false;

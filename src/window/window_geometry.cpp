@@ -10,7 +10,7 @@ namespace palomire {
 namespace {
 
 // The largest rectangle of `shape`'s aspect inside width x height.
-PictureRect FitAtAspect(int width, int height, PictureShape shape) {
+PictureRect FitAtAspect(int width, int height, WindowShape shape) {
   int w = width;
   int h = int(int64_t(width) * shape.height / shape.width);
   if (h > height) {
@@ -22,12 +22,12 @@ PictureRect FitAtAspect(int width, int height, PictureShape shape) {
 
 }  // namespace
 
-PictureShape ShapeOf(const ScanoutImage& image) {
-  if (!image.square_pixels || image.width <= 0 || image.height <= 0) return PictureShape{};
-  return PictureShape{image.width, image.height, true};
+WindowShape ShapeOf(const ScanoutImage& image) {
+  if (!image.square_pixels || image.width <= 0 || image.height <= 0) return WindowShape{};
+  return WindowShape{image.width, image.height, true};
 }
 
-PictureRect Letterbox(int width, int height, PictureShape shape) {
+PictureRect Letterbox(int width, int height, WindowShape shape) {
   PictureRect r;
   const int scale = std::min(width / shape.width, height / shape.height);
   if (shape.whole_multiples && scale >= 1) {
@@ -40,7 +40,7 @@ PictureRect Letterbox(int width, int height, PictureShape shape) {
   return r;
 }
 
-PictureRect InitialWindowSize(int usable_width, int usable_height, PictureShape shape) {
+PictureRect InitialWindowSize(int usable_width, int usable_height, WindowShape shape) {
   const int room_w = usable_width * 85 / 100;
   const int room_h = usable_height * 85 / 100;
   const int scale = std::min(room_w / shape.width, room_h / shape.height);

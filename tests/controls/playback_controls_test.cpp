@@ -16,7 +16,7 @@
 #include "controls/controlled_run.h"
 #include "controls/controls_fixtures.h"
 #include "controls/playback_controls.h"
-#include "player/flic_records.h"
+#include "flic/flic_records.h"
 #include "player/player_fixtures.h"
 #include "support/record_harness.h"
 #include "support/temp_dir.h"
@@ -135,7 +135,7 @@ TEST_P(ControlsTable, EveryVerbLeavesTheRecordersPictureAndPalette) {
       {"5 s back", [](auto& c) { c.SeekSeconds(-5); }, back, false, true},
   };
 
-  PlaybackControls controls(file.path(), 8);
+  PlaybackControls controls(file.path());
   ScriptHost host;
   ControlledRun run(controls, host);
   size_t next = 0;
@@ -187,7 +187,7 @@ TEST_P(ControlsTable, SpeedScalesHostTimeAndLeavesTheTicks) {
   const Reference reference = RecordReference(file.path());
   ASSERT_FALSE(HasFailure());
 
-  PlaybackControls controls(file.path(), 8);
+  PlaybackControls controls(file.path());
   ScriptHost host;
   ControlledRun run(controls, host);
   struct Seen {
@@ -236,15 +236,27 @@ TEST_P(ControlsTable, SpeedScalesHostTimeAndLeavesTheTicks) {
   EXPECT_EQ(seen[7].speed_step, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Heights, ControlsTable, ::testing::Values(200, 400));
+INSTANTIATE_TEST_SUITE_P(Heights, ControlsTable, ::testing::Values(200, 400),
+                         [](const auto& info) { return "Height" + std::to_string(info.param); });
+
+// Ends a run that goes on ticking without a stop.
+struct TickLimit : MachineObserver {
+  explicit TickLimit(ControlledRun*& run) : run(run) {}
+  void Irq0Raised(uint64_t count) override {
+    if ((ticks += count) > 100000 && run != nullptr) run->Quit(1);
+  }
+  ControlledRun*& run;
+  uint64_t ticks = 0;
+};
 
 // A file whose frames hold no chunks presents nothing: a chunk step or a
 // seek by time stops once a whole pass went by, instead of running ahead
 // for ever; with no frames at all there is nowhere to go, and the verbs do
-// nothing while the clock stays paused.
+// nothing while the clock stays paused: a step asked before the program
+// read the frame count goes once it has, and the run does not run ahead.
 TEST(ControlsWithoutPresentations, StepsEndAtThePassAndNoFramesMeansNoTarget) {
   TempFile empty_frames(BlackFrames(3, 0, 10).Build(), "empty.flc");
-  PlaybackControls controls(empty_frames.path(), 3);
+  PlaybackControls controls(empty_frames.path());
   ScriptHost host;
   ControlledRun run(controls, host);
   std::vector<PlaybackStop> holds;
@@ -264,10 +276,12 @@ TEST(ControlsWithoutPresentations, StepsEndAtThePassAndNoFramesMeansNoTarget) {
   for (const PlaybackStop& stop : holds) EXPECT_EQ(stop.presentation, 0u);
 
   TempFile no_frames(BlackFrames(0, 0, 10).Build(), "none.flc");
-  PlaybackControls none(no_frames.path(), FrameCountOf(no_frames.path()));
-  EXPECT_EQ(none.FrameCount(), 0u);
+  PlaybackControls none(no_frames.path());
   ScriptHost paused;
-  ControlledRun idle(none, paused);
+  ControlledRun* running = nullptr;
+  TickLimit limit(running);
+  ControlledRun idle(none, paused, &limit);
+  running = &idle;
   int turns = 0;
   paused.on_runaway = [&] { idle.Quit(1); };
   paused.on_hold = [&] {
@@ -279,8 +293,11 @@ TEST(ControlsWithoutPresentations, StepsEndAtThePassAndNoFramesMeansNoTarget) {
     if (turns == 2) idle.Quit(0);
   };
   none.Pause();
-  EXPECT_EQ(idle.Run({no_frames.path()}), 0);
+  none.StepFrames(1);
+  EXPECT_TRUE(none.State().busy) << "waits for the frame count";
+  EXPECT_EQ(idle.Run({no_frames.path()}), 0) << "ran ahead without a stop";
   EXPECT_EQ(turns, 2);
+  EXPECT_EQ(none.FrameCount(), 0u);
 }
 
 // A pipe gives its bytes once: the program reads it whole when it opens it,
@@ -305,8 +322,8 @@ TEST(ControlsOnAPipe, AReplayPlaysTheBytesTheFirstRunRead) {
     ::close(fd);
   });
 
-  PlaybackControls controls(fifo, FrameCountOf(fifo));
-  EXPECT_EQ(controls.FrameCount(), 0u) << "the pipe is the program's to read";
+  PlaybackControls controls(fifo);
+  EXPECT_EQ(controls.FrameCount(), 0u) << "the count is the program's to read";
   ScriptHost host;
   ControlledRun run(controls, host);
   std::vector<uint64_t> shown;
@@ -328,7 +345,8 @@ TEST(ControlsOnAPipe, AReplayPlaysTheBytesTheFirstRunRead) {
   EXPECT_EQ(run.Run({fifo}), 0);
   writer.join();
   EXPECT_EQ(controls.FrameCount(), 8u);
-  EXPECT_EQ(shown, (std::vector<uint64_t>{0, 3, 2}));  // held before the count was known
+  // The step asked before the program read the count went to the first chunk, as on a file.
+  EXPECT_EQ(shown, (std::vector<uint64_t>{1, 5, 3}));
   EXPECT_EQ(run.Runs(), 2u) << "the step back replays";
 }
 

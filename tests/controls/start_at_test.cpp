@@ -83,7 +83,13 @@ INSTANTIATE_TEST_SUITE_P(Frames, StartAt,
                                            StartCase{400, 13, false, 12},
                                            StartCase{400, 4, true, 33 - 5},
                                            StartCase{200, 1, false, 24},
-                                           StartCase{200, 4, false, 21, true}));
+                                           StartCase{200, 4, false, 21, true}),
+                         [](const auto& info) {
+                           const StartCase& c = info.param;
+                           return "Height" + std::to_string(c.height) + "Frame" +
+                                  std::to_string(c.start_at) + (c.every_chunk ? "EveryChunk" : "") +
+                                  (c.piped ? "Piped" : "");
+                         });
 
 TEST(StartAt, AFrameTheRunNeverReachesWritesNothingButTheExit) {
   TempFile file(BlockAnimation(200), "blocks.fli");

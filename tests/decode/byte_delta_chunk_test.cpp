@@ -28,7 +28,7 @@ Bytes Head(uint16_t first_line, uint16_t line_count) {
 // One line with one packet that writes `value` to pixel 0.
 const Bytes kMarkPixel0 = {1, 0, 0xFF, 0x77};
 
-TEST(DecodeByteDeltaData, PacketKindsAndLines) {
+TEST(DecodeByteDelta, PacketKindsAndLines) {
   const PictureCase cases[] = {
       {"worked example", 200, Cat({Head(10, 2), {2, 5, 3, 0x11, 0x22, 0x33, 0, 0xFD, 0x07, 0}}),
        [](Picture& p) {
@@ -88,19 +88,19 @@ TEST(DecodeByteDeltaData, PacketKindsAndLines) {
          p.Copy(399, 316, Ramp(4, 1));
        }},
   };
-  test::ExpectPictures(cases, DecodeByteDeltaData, test::CaseData::kComplete);
+  test::ExpectPictures(cases, DecodeByteDelta<FrameBufferWriter>, test::CaseData::kComplete);
 }
 
-TEST(DecodeByteDeltaData, OneHundredLinesFrom150CrossIntoFrameBuffer2) {
+TEST(DecodeByteDelta, OneHundredLinesFrom150CrossIntoFrameBuffer2) {
   Bytes data = Head(150, 100);
   for (int i = 0; i < 100; ++i) data.insert(data.end(), {1, uint8_t(i), 0xFF, uint8_t(i)});
   Picture actual(400), expected(400);
   for (int i = 0; i < 100; ++i) expected.at(150 + i, i) = uint8_t(i);
-  DecodeByteDeltaData(data, actual.frames());
+  DecodeByteDelta(data, FrameBufferWriter{actual.frames()});
   EXPECT_TRUE(test::SamePicture(actual, expected));
 }
 
-TEST(DecodeByteDeltaData, DataEndingInsideAPacketStopsThere) {
+TEST(DecodeByteDelta, DataEndingInsideAPacketStopsThere) {
   const PictureCase cases[] = {
       {"header cut", 200, {0, 0, 1}, [](Picture&) {}},
       {"copy longer than the data", 200,
@@ -116,17 +116,17 @@ TEST(DecodeByteDeltaData, DataEndingInsideAPacketStopsThere) {
       {"lines past the data", 200, Cat({Head(0, 200), kMarkPixel0}),
        [](Picture& p) { p.at(0, 0) = 0x77; }},
   };
-  test::ExpectPictures(cases, DecodeByteDeltaData, test::CaseData::kCut);
+  test::ExpectPictures(cases, DecodeByteDelta<FrameBufferWriter>, test::CaseData::kCut);
 }
 
-TEST(DecodeByteDelta, ReadsTheDataAndDecodesStaleBytesPastIt) {
+TEST(ByteDeltaChunk, ReadsTheDataAndDecodesStaleBytesPastIt) {
   ProgramRig rig(200);
   // An earlier chunk left line 2's packets at bytes 4-7; this chunk's data are
   // only the header, and the file goes on with the next chunk.
   const Bytes earlier = {9, 9, 9, 9, 1, 3, 0xFD, 0x42};
   std::ranges::copy(earlier, rig.program.player.ChunkBuffer.begin());
   rig.OpenFile(Cat({Head(2, 1), {0x10, 0, 0, 0, 0x07, 0}}));
-  DecodeByteDelta(rig.program, 4);
+  DecodeChunk(rig.program, ChunkDecoder::kByteDelta, 4);
   EXPECT_EQ(rig.FilePosition(), 4u);
   const auto row2 = rig.fb1().subspan(2 * 320);
   EXPECT_EQ(row2[2], test::kBackground);

@@ -21,11 +21,11 @@ using test::Ramp;
 using test::Repeat;
 
 // BYTE_RUN decodes as many lines as the picture has.
-DataEnd DecodeAllLines(std::span<const uint8_t> data, FrameBuffers frames) {
-  return DecodeByteRunData(data, frames.FrameBuffer2 != nullptr ? 400 : 200, frames);
+DataEnd DecodeAllLines(std::span<const uint8_t> data, FrameBufferWriter picture) {
+  return DecodeByteRun(data, picture.frames.FrameBuffer2 != nullptr ? 400 : 200, picture);
 }
 
-TEST(DecodeByteRunData, PacketKinds) {
+TEST(DecodeByteRun, PacketKinds) {
   const PictureCase cases[] = {
       {"worked example",
        200,
@@ -65,7 +65,7 @@ TEST(DecodeByteRunData, PacketKinds) {
   test::ExpectPictures(cases, DecodeAllLines, test::CaseData::kAsGiven);
 }
 
-TEST(DecodeByteRunData, DataEndingInsideAPacketStopsThere) {
+TEST(DecodeByteRun, DataEndingInsideAPacketStopsThere) {
   const PictureCase cases[] = {
       {"literal longer than the data",
        200,
@@ -100,7 +100,7 @@ std::vector<uint8_t> LiteralLines(const std::vector<uint8_t>& pixels, int height
   return data;
 }
 
-TEST(DecodeByteRun, NoisyTallPictureOfMoreThan64000BytesDecodesWhole) {
+TEST(ByteRunChunk, NoisyTallPictureOfMoreThan64000BytesDecodesWhole) {
   ProgramRig rig(400);
   std::vector<uint8_t> pixels(2 * kFrameBufferBytes);
   uint32_t seed = 12345;
@@ -111,19 +111,19 @@ TEST(DecodeByteRun, NoisyTallPictureOfMoreThan64000BytesDecodesWhole) {
   const std::vector<uint8_t> next_chunk = {0x10, 0, 0, 0, 0xFA, 0xF1};
   rig.OpenFile(Cat({data, next_chunk}));
 
-  DecodeByteRun(rig.program, uint32_t(data.size()));
+  DecodeChunk(rig.program, ChunkDecoder::kByteRun, uint32_t(data.size()));
 
   EXPECT_EQ(rig.FilePosition(), data.size());
   EXPECT_TRUE(std::ranges::equal(rig.fb1(), std::span(pixels).first(kFrameBufferBytes)));
   EXPECT_TRUE(std::ranges::equal(rig.fb2(), std::span(pixels).last(kFrameBufferBytes)));
 }
 
-TEST(DecodeByteRun, ShortPictureLeavesFrameBuffer2Alone) {
+TEST(ByteRunChunk, ShortPictureLeavesFrameBuffer2Alone) {
   // In a 200-line program only 200 lines are decoded, even when more data follow.
   ProgramRig rig(200);
   const std::vector<uint8_t> data = Cat({Repeat(199, 0), {1, 2, 8}, {1, 2, 9}});
   rig.OpenFile(data);
-  DecodeByteRun(rig.program, uint32_t(data.size()));
+  DecodeChunk(rig.program, ChunkDecoder::kByteRun, uint32_t(data.size()));
   EXPECT_EQ(rig.FilePosition(), data.size());
   EXPECT_EQ(rig.fb1()[199 * 320], 8);
   EXPECT_EQ(rig.fb1()[199 * 320 + 2], kBackground);

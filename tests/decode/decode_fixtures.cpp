@@ -79,7 +79,7 @@ void ExpectPictures(std::span<const PictureCase> cases, const PictureDecoder& de
     c.expect(expected);
 
     Picture exact(c.lines);
-    const DataEnd exact_end = decode(c.data, exact.frames());
+    const DataEnd exact_end = decode(c.data, FrameBufferWriter{exact.frames()});
     EXPECT_TRUE(SamePicture(exact, expected));
     EXPECT_LE(exact_end.bytes_read, c.data.size());
     if (kind == CaseData::kAsGiven) continue;
@@ -89,7 +89,7 @@ void ExpectPictures(std::span<const PictureCase> cases, const PictureDecoder& de
     SCOPED_TRACE("with stray bytes after the data");
     const Bytes padded = Cat({c.data, Repeat(kStrayBytes, 0xA5)});
     Picture stray(c.lines);
-    const DataEnd stray_end = decode(padded, stray.frames());
+    const DataEnd stray_end = decode(padded, FrameBufferWriter{stray.frames()});
     EXPECT_TRUE(SamePicture(stray, expected));
     EXPECT_FALSE(stray_end.ran_out);
     EXPECT_EQ(stray_end.bytes_read, exact_end.bytes_read);

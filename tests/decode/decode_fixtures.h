@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "decode/chunk_reader.h"
+#include "decode/frame_writer.h"
 #include "display/frame_buffers.h"
 #include "machine/machine.h"
 #include "player/program.h"
@@ -56,7 +57,7 @@ struct PictureCase {
   Bytes data;
   std::function<void(Picture&)> expect;
 };
-using PictureDecoder = std::function<DataEnd(std::span<const uint8_t>, FrameBuffers)>;
+using PictureDecoder = std::function<DataEnd(std::span<const uint8_t>, FrameBufferWriter)>;
 
 // How the cases' data are laid out. Every case is decoded from a span that
 // ends exactly with its data. Complete data are also decoded with 32 stray

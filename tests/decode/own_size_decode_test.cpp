@@ -42,13 +42,13 @@ struct OwnPicture {
 using Decode = std::function<DataEnd(std::span<const uint8_t>, FrameBuffers, int height)>;
 
 const Decode kByteRun = [](std::span<const uint8_t> data, FrameBuffers frames, int height) {
-  return DecodeByteRunData(data, height, frames);
+  return DecodeByteRun(data, height, FrameBufferWriter{frames});
 };
 const Decode kByteDelta = [](std::span<const uint8_t> data, FrameBuffers frames, int) {
-  return DecodeByteDeltaData(data, frames);
+  return DecodeByteDelta(data, FrameBufferWriter{frames});
 };
 const Decode kWordDelta = [](std::span<const uint8_t> data, FrameBuffers frames, int) {
-  return DecodeWordDeltaData(data, frames);
+  return DecodeWordDelta(data, FrameBufferWriter{frames});
 };
 
 struct OwnSizeCase {
@@ -134,7 +134,7 @@ TEST(OwnSizeDecoding, DosPicturesRunOnIntoTheNextRow) {
   test::Picture picture(200);
   // Skip 255 (size 0), skip 60 and 16 pixels: x 315 to 330.
   const Bytes data = Cat({Le16(0), Le16(1), {2, 255, 0, 60, 0xF0, 9}});
-  DecodeByteDeltaData(data, picture.frames());
+  DecodeByteDelta(data, FrameBufferWriter{picture.frames()});
   EXPECT_EQ(picture.at(0, 319), 9);
   EXPECT_EQ(picture.at(1, 10), 9);  // x 330 of line 0
   EXPECT_EQ(picture.at(1, 11), kBackground);

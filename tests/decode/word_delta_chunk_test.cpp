@@ -30,7 +30,7 @@ Bytes MarkPair(uint8_t a, uint8_t b) {
   return {1, 0, 0, 0xFF, a, b};
 }
 
-TEST(DecodeWordDeltaData, OpcodeWordsAndPacketKinds) {
+TEST(DecodeWordDelta, OpcodeWordsAndPacketKinds) {
   const PictureCase
       cases
           [] =
@@ -133,10 +133,10 @@ TEST(DecodeWordDeltaData, OpcodeWordsAndPacketKinds) {
                      p.Copy(399, 317, {1, 2, 3});
                    }},
               };
-  test::ExpectPictures(cases, DecodeWordDeltaData, test::CaseData::kComplete);
+  test::ExpectPictures(cases, DecodeWordDelta<FrameBufferWriter>, test::CaseData::kComplete);
 }
 
-TEST(DecodeWordDeltaData, LargePacketCountsAreOrdinaryCounts) {
+TEST(DecodeWordDelta, LargePacketCountsAreOrdinaryCounts) {
   // 4000h and 7FFFh packets of one pair each: 32768 and 65534 pixels from line 0,
   // the second running past the end of FrameBuffer1, where the rest is dropped.
   for (uint16_t packets : {0x4000, 0x7FFF}) {
@@ -148,12 +148,12 @@ TEST(DecodeWordDeltaData, LargePacketCountsAreOrdinaryCounts) {
       data.insert(data.end(), {0, 0xFF, a, b});
       if (2 * i < int(kFrameBufferBytes)) expected.Copy(0, 2 * i, {a, b});
     }
-    DecodeWordDeltaData(data, actual.frames());
+    DecodeWordDelta(data, FrameBufferWriter{actual.frames()});
     EXPECT_TRUE(test::SamePicture(actual, expected));
   }
 }
 
-TEST(DecodeWordDeltaData, DataEndingInsideAWordOrPacketStopsThere) {
+TEST(DecodeWordDelta, DataEndingInsideAWordOrPacketStopsThere) {
   const PictureCase cases[] = {
       {"line count cut", 200, {1}, [](Picture&) {}},
       {"opcode word cut", 200, Cat({Le16(2), MarkPair(1, 2), {0x01}}),
@@ -173,17 +173,17 @@ TEST(DecodeWordDeltaData, DataEndingInsideAWordOrPacketStopsThere) {
          p.Copy(0, 0, {1, 2});
        }},
   };
-  test::ExpectPictures(cases, DecodeWordDeltaData, test::CaseData::kCut);
+  test::ExpectPictures(cases, DecodeWordDelta<FrameBufferWriter>, test::CaseData::kCut);
 }
 
-TEST(DecodeWordDelta, ReadsTheDataAndDecodesStaleBytesPastIt) {
+TEST(WordDeltaChunk, ReadsTheDataAndDecodesStaleBytesPastIt) {
   ProgramRig rig(200);
   // An earlier chunk left a packet line at bytes 2-7; this chunk's data are
   // only the line count, and the file goes on with the next chunk.
   const Bytes earlier = Cat({{9, 9}, MarkPair(0x31, 0x32)});
   std::ranges::copy(earlier, rig.program.player.ChunkBuffer.begin());
   rig.OpenFile(Cat({Le16(1), {0x10, 0, 0, 0, 0x07, 0}}));
-  DecodeWordDelta(rig.program, 2);
+  DecodeChunk(rig.program, ChunkDecoder::kWordDelta, 2);
   EXPECT_EQ(rig.FilePosition(), 2u);
   EXPECT_EQ(rig.fb1()[0], 0x31);
   EXPECT_EQ(rig.fb1()[1], 0x32);

@@ -45,7 +45,7 @@ TEST(ByteRunRoundTrip, EveryPictureKindAtBothHeights) {
       const Bytes data = EncodeByteRun(pixels);
       EXPECT_EQ(ByteRunShapeProblem(data, height), "");
       DecodedPicture decoded(Bytes(pixels.size(), 0xEE));  // every pixel must be written
-      DecodeByteRunData(data, height, decoded.frames());
+      DecodeByteRun(data, height, FrameBufferWriter{decoded.frames()});
       EXPECT_EQ(decoded.pixels(), pixels);
     }
   }
@@ -57,7 +57,7 @@ TEST(ByteRunRoundTrip, NoiseAt400LinesNeedsMoreThan64000Bytes) {
   const Bytes data = EncodeByteRun(pixels);
   EXPECT_GT(data.size(), 64000u);
   DecodedPicture decoded(Bytes(pixels.size(), 0));
-  DecodeByteRunData(data, 400, decoded.frames());
+  DecodeByteRun(data, 400, FrameBufferWriter{decoded.frames()});
   EXPECT_EQ(decoded.pixels(), pixels);
 }
 
@@ -155,13 +155,13 @@ const Change kChanges[] = {
 struct DeltaKind {
   const char* name;
   Bytes (*encode)(std::span<const uint8_t>, std::span<const uint8_t>, int width);
-  DataEnd (*decode)(std::span<const uint8_t>, FrameBuffers);
+  DataEnd (*decode)(std::span<const uint8_t>, FrameBufferWriter);
   std::string (*shape)(const Bytes&, const Bytes&, const Bytes&);
 };
 
 const DeltaKind kDeltaKinds[] = {
-    {"DELTA_FLI", EncodeByteDelta, DecodeByteDeltaData, ByteDeltaShapeProblem},
-    {"DELTA_FLC", EncodeWordDelta, DecodeWordDeltaData, WordDeltaShapeProblem},
+    {"DELTA_FLI", EncodeByteDelta, DecodeByteDelta<FrameBufferWriter>, ByteDeltaShapeProblem},
+    {"DELTA_FLC", EncodeWordDelta, DecodeWordDelta<FrameBufferWriter>, WordDeltaShapeProblem},
 };
 
 TEST(DeltaRoundTrip, EveryChangeBothKindsBothHeights) {
@@ -177,7 +177,7 @@ TEST(DeltaRoundTrip, EveryChangeBothKindsBothHeights) {
         const Bytes data = kind.encode(before, after, 320);
         EXPECT_EQ(data.empty(), after == before);
         DecodedPicture decoded(before);
-        const DataEnd end = kind.decode(data, decoded.frames());
+        const DataEnd end = kind.decode(data, FrameBufferWriter{decoded.frames()});
         EXPECT_EQ(decoded.pixels(), after);
         if (!data.empty()) {
           EXPECT_EQ(kind.shape(data, before, after), "");
@@ -207,7 +207,7 @@ TEST(DeltaRoundTrip, RandomSequences) {
         if (!data.empty()) {
           ASSERT_EQ(kind.shape(data, picture, next), "") << "step " << step;
         }
-        const DataEnd end = kind.decode(data, decoded.frames());
+        const DataEnd end = kind.decode(data, FrameBufferWriter{decoded.frames()});
         ASSERT_EQ(decoded.pixels(), next) << "step " << step;
         if (!data.empty()) {
           ASSERT_EQ(end.bytes_read, data.size()) << "step " << step;
@@ -238,8 +238,9 @@ TEST(DeltaRoundTrip, OtherWidthsForReadersThatDropAndThatRunOn) {
         for (size_t i = 0; i < changes; ++i) next[rng() % pixels] = uint8_t(rng() % 4);
         const Bytes data = kind.encode(picture, next, width);
         ASSERT_EQ(data.empty(), next == picture) << "step " << step;
-        kind.decode(data, OwnSizeFrames(dropping.data(), width, height));
-        kind.decode(data, FrameBuffers{running_on.data(), nullptr, width, height, false});
+        kind.decode(data, FrameBufferWriter{OwnSizeFrames(dropping.data(), width, height)});
+        kind.decode(data, FrameBufferWriter{
+                              FrameBuffers{running_on.data(), nullptr, width, height, false}});
         ASSERT_EQ(dropping, next) << "step " << step;
         ASSERT_EQ(running_on, next) << "step " << step;
         picture = next;
@@ -262,8 +263,8 @@ TEST(WideRows, PacketCountsStayWithinTheirByte) {
     // Decoded by the packet count (rows that run on), as the DOS sizes are.
     Bytes decoded(4096, 0);
     const FrameBuffers frames{decoded.data(), nullptr, 4096, 1, false};
-    const DataEnd end =
-        data == &run ? DecodeByteRunData(*data, 1, frames) : DecodeByteDeltaData(*data, frames);
+    const DataEnd end = data == &run ? DecodeByteRun(*data, 1, FrameBufferWriter{frames})
+                                     : DecodeByteDelta(*data, FrameBufferWriter{frames});
     EXPECT_EQ(decoded, after);
     EXPECT_EQ(end.bytes_read, data->size());
   }
@@ -333,7 +334,7 @@ TEST(PaletteRoundTrip, ChangedEntriesOnTopOfTheOldTable) {
         table[i] = uint8_t(old_values[i] >> shift);
         expected[i] = uint8_t(new_values[i] >> shift);
       }
-      DecodeColorData(data, shift, table);
+      DecodeColor(data, shift, PaletteTableWriter{table});
       EXPECT_EQ(table, expected);
       if (changed == 0) {
         EXPECT_EQ(data, Bytes({0, 0}));  // no packets
@@ -351,7 +352,7 @@ TEST(PaletteEncoding, FirstPaletteIsOnePacketOfAllEntries) {
   EXPECT_EQ(data[2], 0);       // skip 0
   EXPECT_EQ(data[3], 0);       // 0 stands for 256 colours
   std::array<uint8_t, 768> table{};
-  DecodeColorData(data, 0, table);
+  DecodeColor(data, 0, PaletteTableWriter{table});
   EXPECT_EQ(table, values);
 }
 

@@ -4,8 +4,9 @@
 #include <cstring>
 
 #include "decode/chunk_decoders.h"
+#include "flic/chunk_kinds.h"
+#include "flic/flic_records.h"
 #include "inspect/flic_inspection.h"
-#include "player/flic_records.h"
 
 namespace palomire::encode_test {
 

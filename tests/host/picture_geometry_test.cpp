@@ -74,7 +74,7 @@ TEST(InitialWindowSize, PictureOfItsOwnSizeInWholeMultiples) {
   };
   for (const Case& c : cases) {
     const PictureRect size =
-        InitialWindowSize(c.usable_w, c.usable_h, PictureShape{c.width, c.height, true});
+        InitialWindowSize(c.usable_w, c.usable_h, WindowShape{c.width, c.height, true});
     EXPECT_EQ(std::tie(size.w, size.h), std::tie(c.w, c.h)) << c.width << "x" << c.height;
   }
 }
@@ -90,7 +90,7 @@ TEST(Letterbox, PictureOfItsOwnSizeInWholeMultiplesCentred) {
       {640, 480, 320, 480, {0, 120, 320, 240}},  // below 1x: at its aspect
   };
   for (const Case& c : cases) {
-    const PictureRect r = Letterbox(c.w, c.h, PictureShape{c.width, c.height, true});
+    const PictureRect r = Letterbox(c.w, c.h, WindowShape{c.width, c.height, true});
     EXPECT_EQ(std::tie(r.x, r.y, r.w, r.h),
               std::tie(c.expected.x, c.expected.y, c.expected.w, c.expected.h))
         << c.width << "x" << c.height << " in " << c.w << "x" << c.h;

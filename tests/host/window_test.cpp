@@ -134,7 +134,8 @@ TEST_P(WindowPicture, ShowsTheFirstFrameAt4To3AndAKeyEndsIt) {
   EXPECT_EQ(ReadFile(dir_.File("stderr")), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Heights, WindowPicture, ::testing::Values(200, 400));
+INSTANTIATE_TEST_SUITE_P(Heights, WindowPicture, ::testing::Values(200, 400),
+                         [](const auto& info) { return "Height" + std::to_string(info.param); });
 
 // With --any-size a picture of its own size keeps its own aspect, square
 // pixels in whole multiples: the largest within 85% of the 1280x1024 desktop

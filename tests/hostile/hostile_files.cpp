@@ -6,8 +6,8 @@
 #include <iterator>
 
 #include "encode/flic_encoder.h"
+#include "flic/flic_records.h"
 #include "inspect/flic_inspection.h"
-#include "player/flic_records.h"
 #include "support/record_harness.h"
 
 namespace palomire::testing {

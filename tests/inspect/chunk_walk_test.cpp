@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "decode/chunk_decoders.h"
+#include "flic/chunk_kinds.h"
 #include "inspect_fixtures.h"
-#include "player/flic_records.h"
 
 namespace palomire::inspect_test {
 namespace {

@@ -50,9 +50,12 @@ TEST(DebianPackage, HoldsTheInstalledFilesDependsOnWhatTheyLinkAndPassesLintian)
             std::string(kVersion) + "-1\n");
   // Computed by dpkg-shlibdeps from the commands' libraries.
   const std::string depends = RunShell("dpkg-deb -f " + Quoted(deb) + " Depends").out;
-  for (const char* library : {"libc6 (>=", "libsdl2-2.0-0 (>=", "libpng16-16 (>=", "libstdc++6"}) {
+  for (const char* library : {"libc6 (>=", "libsdl2-2.0-0 (>=", "libpng16-16 (>=", "libstdc++6",
+                              "libgif7 (>=", "libwebp7 (>=", "libwebpmux3 (>="}) {
     EXPECT_NE(depends.find(library), std::string::npos) << depends;
   }
+  // --video runs the ffmpeg program when it is there.
+  EXPECT_EQ(RunShell("dpkg-deb -f " + Quoted(deb) + " Suggests").out, "ffmpeg\n");
 
   // The commands as the package holds them (stripped) still run.
   const std::string root = dir.File("root");

@@ -6,7 +6,8 @@
 namespace palomire::testing {
 
 std::vector<std::string> InstalledCommands() {
-  std::vector<std::string> commands = {"palomire", "palomire-make", "palomire-record"};
+  std::vector<std::string> commands = {"palomire", "palomire-make", "palomire-record",
+                                       "palomire-thumbnail"};
   if (PALOMIRE_HAS_INFO) commands.push_back("palomire-info");
   std::sort(commands.begin(), commands.end());
   return commands;
@@ -14,9 +15,10 @@ std::vector<std::string> InstalledCommands() {
 
 std::vector<std::string> InstalledFiles() {
   std::vector<std::string> files = {
-      "share/applications/palomire.desktop",  "share/mime/packages/palomire.xml",
-      "share/doc/palomire/copyright",         "share/doc/palomire/changelog.Debian.gz",
-      "share/doc/palomire/examples/demo.fli", "share/doc/palomire/examples/tall.flc",
+      "share/applications/palomire.desktop",     "share/mime/packages/palomire.xml",
+      "share/thumbnailers/palomire.thumbnailer", "share/doc/palomire/copyright",
+      "share/doc/palomire/changelog.Debian.gz",  "share/doc/palomire/examples/demo.fli",
+      "share/doc/palomire/examples/tall.flc",
   };
   for (const std::string& command : InstalledCommands()) {
     files.push_back("bin/" + command);

@@ -150,6 +150,47 @@ TEST_F(StagedInstall, FlicFilesAreKnownByNameAndByTheMagicAtOffset4) {
   }
 }
 
+// What a file manager does for a FLIC file without its extension: asks for
+// its type, which the magic at offset 4 gives (beside the system's own MIME
+// packages too), finds the thumbnailer that lists the type, and runs its
+// command with the file, a temporary output and the size, without a display.
+TEST_F(StagedInstall, AFileManagerGetsAThumbnailOfAFlicFileWithoutItsExtension) {
+  ASSERT_EQ(UpdateCaches().status, 0);
+  const std::string input = root_->File("an animation");
+  ASSERT_EQ(RunShell("cp " + Quoted(std::string(PALOMIRE_SOURCE_DIR) + "/samples/tall.flc") + " " +
+                     Quoted(input) + " && chmod 0444 " + Quoted(input))
+                .status,
+            0);
+  for (const std::string& data_dirs : {Data(), Data() + ":/usr/local/share:/usr/share"}) {
+    const ShellRun type = RunShell(DesktopEnvironment() + "XDG_DATA_DIRS=" + Quoted(data_dirs) +
+                                   " gio info -a standard::content-type " + Quoted(input));
+    EXPECT_NE(type.out.find("standard::content-type: video/x-flic\n"), std::string::npos)
+        << data_dirs << ": " << type.out;
+  }
+  const std::string entry = ReadFile(Data() + "/thumbnailers/palomire.thumbnailer");
+  for (const char* line :
+       {"[Thumbnailer Entry]\n", "TryExec=palomire-thumbnail\n",
+        "Exec=palomire-thumbnail --any-size %i %o %s\n", "MimeType=video/x-flic;\n"}) {
+    EXPECT_NE(entry.find(line), std::string::npos) << line;
+  }
+  // The Exec line with its fields filled in, as the file manager does.
+  const size_t exec = entry.find("\nExec=");
+  ASSERT_NE(exec, std::string::npos);
+  std::string command = entry.substr(exec + 6, entry.find('\n', exec + 1) - exec - 6);
+  const std::string out = root_->File("thumbnailer-XXXX/out.png");
+  ASSERT_EQ(RunShell("mkdir -p " + Quoted(root_->File("thumbnailer-XXXX"))).status, 0);
+  for (const auto& [field, value] : {std::pair<std::string, std::string>{"%i", Quoted(input)},
+                                     {"%o", Quoted(out)},
+                                     {"%s", "128"}}) {
+    command.replace(command.find(field), 2, value);
+  }
+  const ShellRun run =
+      RunShell(DesktopEnvironment() + "env -u DISPLAY -u WAYLAND_DISPLAY " + command + " 2>&1");
+  EXPECT_EQ(run.status, 0) << command << ": " << run.out;
+  EXPECT_EQ(RunShell("file -b " + Quoted(out)).out,
+            "PNG image data, 128 x 96, 8-bit/color RGB, non-interlaced\n");
+}
+
 TEST_F(StagedInstall, OpeningAFlicFileStartsThePlayerOnIt) {
   ASSERT_EQ(UpdateCaches().status, 0);
   const ShellRun handler = RunShell(DesktopEnvironment() + "gio mime video/x-flic 2>&1");

@@ -256,6 +256,19 @@ TEST(HaltTimer, ASleepEndsAtTheEdgeAnObserverWantsToSee) {
   EXPECT_EQ(f.machine.Irq0Count(), 100u);
 }
 
+// A host's clock that gives the run up while it sleeps (a replay) throws
+// through the halt: the program is not halted any more.
+TEST(HaltTimer, ASleepThrownThroughLeavesNoDeadlineBehind) {
+  struct GivenUp {};
+  Fixture f;
+  f.clock.on_sleep = [&] {
+    EXPECT_NE(f.timer->HaltedUntil(), Ns::min()) << "halted while it sleeps";
+    throw GivenUp{};
+  };
+  EXPECT_THROW(f.machine.Halt(), GivenUp);
+  EXPECT_EQ(f.timer->HaltedUntil(), Ns::min());
+}
+
 TEST(HaltTimer, GoneItLeavesTheHaltToInterruptsFromAnotherThread) {
   Machine machine(TimeMode::kReal);
   FakeClock clock(machine);

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <climits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "player/command_line.h"
@@ -17,6 +19,28 @@ struct SpeedCase {
 };
 
 class ParseSpeedTest : public ::testing::TestWithParam<SpeedCase> {};
+
+// The argument spelt out in the letters a test name may hold: "$1F" is Hex1F.
+std::string ArgumentName(std::string_view text) {
+  if (text.empty()) return "Empty";
+  std::string name;
+  for (const char c : text) {
+    if (std::isalnum(static_cast<unsigned char>(c))) {
+      name += c;
+    } else if (c == '$') {
+      name += "Hex";
+    } else if (c == '-') {
+      name += "Minus";
+    } else if (c == '+') {
+      name += "Plus";
+    } else if (c == ' ') {
+      name += "Space";
+    } else {
+      name += "Char" + std::to_string(int(static_cast<unsigned char>(c)));
+    }
+  }
+  return name;
+}
 
 TEST_P(ParseSpeedTest, ConvertsOrGivesZero) {
   EXPECT_EQ(ParseSpeed(GetParam().text), GetParam().speed)
@@ -38,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SpeedCase{"-2147483648", INT32_MIN}, SpeedCase{"-2147483649", 0, kRange},
                       SpeedCase{"$FFFFFFFF", -1}, SpeedCase{"$100000000", 0, kRange},
                       SpeedCase{"99999999999999999999999x", 0, kNaN},
-                      SpeedCase{"00000000000000000000012", 12}, SpeedCase{"7 ", 0, kNaN}));
+                      SpeedCase{"00000000000000000000012", 12}, SpeedCase{"7 ", 0, kNaN}),
+    [](const auto& info) { return ArgumentName(info.param.text); });
 
 // What the hosts print after the run, for each way the program takes its
 // arguments: the speed only as the second of exactly two. The options named

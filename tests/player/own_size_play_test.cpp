@@ -11,6 +11,7 @@
 
 #include "encode/flic_encoder.h"
 #include "machine/machine.h"
+#include "player/chunk_buffer.h"
 #include "player/player_main.h"
 #include "player_fixtures.h"
 #include "support/record_harness.h"

@@ -6,9 +6,11 @@
 #include <fstream>
 
 #include "encode/flic_builder.h"
+#include "flic/chunk_kinds.h"
+#include "flic/flic_records.h"
 #include "machine/vga_rgba.h"
-#include "player/flic_records.h"
 #include "recorder/gif_frames.h"
+#include "recorder/steady_period.h"
 #include "support/record_harness.h"
 #include "support/shell_run.h"
 
@@ -28,54 +30,6 @@ DecodedGif RecordGif(const TempDir& dir, const std::string& arguments) {
   std::optional<DecodedGif> decoded = DecodeGif(gif, &error);
   EXPECT_TRUE(decoded) << error;
   return decoded.value_or(DecodedGif{});
-}
-
-bool Draws(uint16_t type) {
-  return type == BYTE_RUN || type == BLACK || type == FLI_COPY || type == DELTA_FLI ||
-         type == DELTA_FLC;
-}
-
-// One screen the player showed, from `tick` on.
-struct Shown {
-  uint64_t tick;
-  ScanoutImage screen;
-  std::vector<uint32_t> rgb;
-};
-
-// One period of the player's own loop, from the first presentation that draws
-// in pass 2 to the first that draws in pass 3: each presentation that changed
-// what the screen shows, and the tick where the period ends.
-struct Period {
-  std::vector<Shown> changes;
-  uint64_t end = 0;
-};
-
-Period SteadyPeriod(const std::string& file, const std::vector<std::string>& extra, int width,
-                    int height) {
-  RecorderOptions options;
-  options.args = {file};
-  options.args.insert(options.args.end(), extra.begin(), extra.end());
-  options.passes = 3;
-  options.every_chunk = true;
-  const Recording run = Record(options);
-  const std::vector<TraceEvent> presents = run.Presents();
-  EXPECT_EQ(presents.size(), run.pictures.size());
-  Period period;
-  bool started = false;
-  for (size_t i = 0; i < presents.size(); ++i) {
-    const TraceEvent& e = presents[i];
-    if (!started && e.pass == 2 && Draws(e.type)) started = true;
-    if (!started) continue;
-    if (e.pass == 3 && Draws(e.type)) {
-      period.end = e.t;
-      break;
-    }
-    std::vector<uint32_t> rgb = ScreenRgb(run.pictures[i], width, height);
-    if (!period.changes.empty() && period.changes.back().rgb == rgb) continue;
-    period.changes.push_back({e.t, run.pictures[i], std::move(rgb)});
-  }
-  EXPECT_GT(period.end, 0u);
-  return period;
 }
 
 // Hundredths of a second from the period's start, to the nearest.

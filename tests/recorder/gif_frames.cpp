@@ -2,6 +2,7 @@
 
 #include <gif_lib.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "machine/vga_rgba.h"
@@ -24,7 +25,7 @@ std::optional<DecodedGif> DecodeGif(const std::string& path, std::string* error)
   out.width = gif->SWidth;
   out.height = gif->SHeight;
   out.global_colours = gif->SColorMap != nullptr;
-  std::vector<uint32_t> canvas(size_t(out.width) * out.height, 0);
+  std::vector<uint32_t> canvas(size_t(out.width) * out.height, kTransparentPixel);
   for (int i = 0; i < gif->ImageCount; ++i) {
     const SavedImage& image = gif->SavedImages[i];
     for (int e = 0; e + 1 < image.ExtensionBlockCount; ++e) {
@@ -55,7 +56,14 @@ std::optional<DecodedGif> DecodeGif(const std::string& path, std::string* error)
     frame.local_colours = desc.ColorMap != nullptr;
     frame.stored_pixels = desc.Width * desc.Height;
     frame.transparent = control.TransparentColor != NO_TRANSPARENT_COLOR;
+    frame.cleared_after = control.DisposalMode == DISPOSE_BACKGROUND;
     out.frames.push_back(std::move(frame));
+    if (control.DisposalMode == DISPOSE_BACKGROUND) {
+      for (int y = 0; y < desc.Height; ++y) {
+        std::fill_n(&canvas[size_t(desc.Top + y) * out.width + desc.Left], desc.Width,
+                    kTransparentPixel);
+      }
+    }
   }
   DGifCloseFile(gif, &code);
   return out;

@@ -9,14 +9,19 @@
 
 namespace palomire::testing {
 
+// A pixel a viewer shows as transparent, among 0xRRGGBB colours.
+inline constexpr uint32_t kTransparentPixel = 0xFF000000;
+
 // One frame of an animated GIF as a viewer shows it: the whole canvas in
-// 0xRRGGBB after the frame is drawn over the ones before.
+// 0xRRGGBB (or kTransparentPixel) after the frame is drawn over what the ones
+// before left.
 struct ShownFrame {
   std::vector<uint32_t> rgb;
   int delay_cs = 0;
   bool local_colours = false;  // the frame carries its own colour table
   int stored_pixels = 0;       // width x height of the rectangle it stores
   bool transparent = false;
+  bool cleared_after = false;  // disposed of to the background: its rectangle cleared
 };
 
 struct DecodedGif {

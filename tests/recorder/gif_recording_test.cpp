@@ -1,4 +1,4 @@
-// GifRecording on screens of its own: what the player never makes in a test's time.
+// The GIF of a timeline of screens of its own: what the player never makes in a test's time.
 #include <gtest/gtest.h>
 
 #include "machine/vga_rgba.h"
@@ -23,11 +23,12 @@ ScanoutImage Screen(uint8_t index, uint8_t red) {
 // unchanged pixel, for the rest.
 TEST(GifRecording, ALongerDelayThanAGifHoldsIsSplit) {
   TempDir dir;
-  GifRecording gif(dir.File("long.gif"), 0, 0);
+  AnimationFrames gif(std::make_unique<GifRecording>(dir.File("long.gif"), 0, 0));
+  ScreenTimeline timeline({&gif});
   std::string error;
-  ASSERT_TRUE(gif.Present(100, Screen(1, 63), true, &error)) << error;
-  ASSERT_TRUE(gif.Present(100 + 700'000, Screen(2, 20), true, &error)) << error;
-  ASSERT_TRUE(gif.Finish(700'400, &error)) << error;
+  ASSERT_TRUE(timeline.Present(100, Screen(1, 63), true, &error)) << error;
+  ASSERT_TRUE(timeline.Present(100 + 700'000, Screen(2, 20), true, &error)) << error;
+  ASSERT_TRUE(timeline.Finish(700'400, &error)) << error;
   const auto decoded = DecodeGif(dir.File("long.gif"), &error);
   ASSERT_TRUE(decoded) << error;
   ASSERT_EQ(decoded->frames.size(), 3u);

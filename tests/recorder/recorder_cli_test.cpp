@@ -172,32 +172,39 @@ TEST(RecorderCli, BadGifArgumentsAreRefusedWithStatus2) {
   }
 }
 
-// A GIF that cannot be written whole: one line, status 1, and no file left,
-// neither under its name nor under the name it was written to.
-TEST(RecorderCli, AGifWriteFailureLeavesNoPartialFile) {
-  TempDir dir;
-  const std::string gif = dir.File("demo.gif");
-  struct Failure {
-    const char* name;
-    ShellRun run;
-  };
-  const Failure failures[] = {
-      {"file-size limit", RunRecorderWithSizeLimit(40, kDemo + " --gif " + gif)},
-      {"missing folder", RunRecorder(kDemo + " --gif " + dir.File("none/demo.gif"))},
-      {"full device", RunRecorder(kDemo + " --gif /dev/full")},
-  };
-  for (const Failure& f : failures) {
-    SCOPED_TRACE(f.name);
-    EXPECT_EQ(f.run.status, 1);
-    EXPECT_EQ(Lines(f.run.err), 1) << f.run.err;
-    EXPECT_EQ(f.run.err.rfind("palomire-record: cannot write ", 0), 0u) << f.run.err;
+// An export that cannot be written whole: one line, status 1, and no file
+// left, neither under its name nor under the name it was written to.
+TEST(RecorderCli, AnExportWriteFailureLeavesNoPartialFile) {
+  for (const char* option : {"--gif", "--webp", "--video"}) {
+    SCOPED_TRACE(option);
+    TempDir dir;
+    const std::string out =
+        dir.File(std::string("demo.") + (option[2] == 'v' ? "mkv" : option + 2));
+    const std::string missing_dir = dir.File("none/" + out.substr(out.rfind('/') + 1));
+    struct Failure {
+      const char* name;
+      ShellRun run;
+    };
+    std::vector<Failure> failures = {
+        {"file-size limit", RunRecorderWithSizeLimit(40, kDemo + " " + option + " " + out)},
+        {"missing folder", RunRecorder(kDemo + " " + option + " " + missing_dir)},
+    };
+    if (option[2] != 'v') {
+      failures.push_back({"full device", RunRecorder(kDemo + " " + option + " /dev/full")});
+    }
+    for (const Failure& f : failures) {
+      SCOPED_TRACE(f.name);
+      EXPECT_EQ(f.run.status, 1);
+      EXPECT_EQ(Lines(f.run.err), 1) << f.run.err;
+      EXPECT_EQ(f.run.err.rfind("palomire-record: cannot write ", 0), 0u) << f.run.err;
+      EXPECT_EQ(dir.Names(), std::vector<std::string>{});
+    }
+    // A run that fails for its own reasons writes no file either.
+    const ShellRun missing = RunRecorder(dir.File("none.flc") + " " + option + " " + out);
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "File not found\n");
     EXPECT_EQ(dir.Names(), std::vector<std::string>{});
   }
-  // A run that fails for its own reasons writes no GIF either.
-  const ShellRun missing = RunRecorder(dir.File("none.flc") + " --gif " + gif);
-  EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.err, "File not found\n");
-  EXPECT_FALSE(std::filesystem::exists(gif));
 }
 
 TEST(RecorderCli, TraceWriteErrorsAreReported) {

@@ -35,6 +35,24 @@ TEST(RecorderOptions, BothOptionFormsAndArgumentsInAnyOrder) {
   EXPECT_EQ(Parse({"--gif=a.gif", "--scale=4096x1"}).gif_width, 4096);
 }
 
+TEST(RecorderOptions, TheWebpVideoAndTransparentKey) {
+  const RecorderOptions o =
+      Parse({"a.flc", "--webp", "a.webp", "--video=a.MKV", "--rate", "25", "--video-args",
+             " -g 10  -metadata title=x ", "--transparent", "auto", "--scale=640x480"});
+  EXPECT_EQ(o.webp_path, "a.webp");
+  EXPECT_EQ(o.video_path, "a.MKV");
+  EXPECT_EQ(o.video_rate, 25u);
+  EXPECT_EQ(o.video_args, (std::vector<std::string>{"-g", "10", "-metadata", "title=x"}));
+  ASSERT_TRUE(o.transparent);
+  EXPECT_TRUE(o.transparent->from_corners);
+  EXPECT_EQ(Parse({"a.flc", "--video=a.mp4"}).video_rate, 60u);
+  const RecorderOptions keyed = Parse({"a.flc", "--frames=d", "--transparent=0"});
+  ASSERT_TRUE(keyed.transparent);
+  EXPECT_FALSE(keyed.transparent->from_corners);
+  EXPECT_EQ(keyed.transparent->index, 0);
+  EXPECT_EQ(Parse({"a.flc", "--gif=a.gif", "--transparent=255"}).transparent->index, 255);
+}
+
 TEST(RecorderOptions, DoubleDashEndsTheOptions) {
   const RecorderOptions o = Parse({"--", "--passes", "x"});
   EXPECT_EQ(o.args, (std::vector<std::string>{"--passes", "x"}));
@@ -64,7 +82,21 @@ TEST(RecorderOptions, RefusesWhatIsNotAnOptionOrValueAndSaysWhy) {
       {{"a.flc", "--max-presentations=0"}, "--max-presentations 0: must be 1 or more"},
       {{"a.flc", "--gif"}, "--gif: needs a value"},
       {{"a.flc", "--gif="}, "--gif \"\": needs a name"},
-      {{"a.flc", "--scale", "640x480"}, "--scale needs --gif"},
+      {{"a.flc", "--scale", "640x480"}, "--scale needs --gif, --webp or --video"},
+      {{"a.flc", "--transparent", "3"}, "--transparent needs --gif, --webp or --frames"},
+      {{"a.flc", "--video=a.mkv", "--transparent", "3"},
+       "--transparent needs --gif, --webp or --frames"},
+      {{"a.flc", "--gif=a.gif", "--transparent", "256"},
+       "--transparent 256: must be an index 0 to 255, or auto"},
+      {{"a.flc", "--gif=a.gif", "--transparent", "corners"},
+       "--transparent corners: must be an index 0 to 255, or auto"},
+      {{"a.flc", "--rate", "30"}, "--rate needs --video"},
+      {{"a.flc", "--video-args="}, "--video-args needs --video"},
+      {{"a.flc", "--video=a.mkv", "--rate", "0"}, "--rate 0: must be 1 or more"},
+      {{"a.flc", "--video=a.mkv", "--rate", "1001"}, "--rate 1001: must be 1000 or less"},
+      {{"a.flc", "--video=a.avi"}, "--video a.avi: must end in .mp4, .webm or .mkv"},
+      {{"a.flc", "--video=mkv"}, "--video mkv: must end in .mp4, .webm or .mkv"},
+      {{"a.flc", "--webp="}, "--webp \"\": needs a name"},
       {{"a.flc", "--gif=a.gif", "--scale", "640"}, "--scale 640: must be WxH, each side 1 to 4096"},
       {{"a.flc", "--gif=a.gif", "--scale", "x480"},
        "--scale x480: must be WxH, each side 1 to 4096"},

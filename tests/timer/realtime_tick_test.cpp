@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
 
 #include <atomic>
 #include <chrono>
@@ -8,8 +9,12 @@
 #include <thread>
 
 #include "desktop/realtime_timer.h"
+#include "desktop/threaded_controls.h"
 #include "machine/machine.h"
 #include "machine/program_end.h"
+#include "player/player_fixtures.h"
+#include "support/child_process.h"
+#include "support/record_harness.h"
 #include "timer/tick_timer.h"
 
 namespace palomire {
@@ -70,11 +75,10 @@ TEST(RealtimeTimer, TicksReachTheWaitAndTheBiosRateComesBackAfterStop) {
     ADD_FAILURE() << "no BIOS tick after StopTimer";
   }
   EXPECT_EQ(timer.TickCount.load(), ticks_at_stop);
-
-  clock.Stop();  // the destructor's second stop is harmless
 }
 
 // The program thread halts in WaitTicks on the real clock; this one is the host.
+template <typename Source>
 struct RealtimeRig {
   RealtimeRig() {
     timer.machine = &machine;
@@ -95,20 +99,20 @@ struct RealtimeRig {
   }
   // Waits until the program sleeps in a halt.
   void UntilHalted() {
-    while (clock.HaltedUntil() == std::chrono::nanoseconds::min() && !done.load()) {
+    while (machine.HaltedUntil() == std::chrono::nanoseconds::min() && !done.load()) {
       std::this_thread::yield();
     }
   }
   Machine machine{TimeMode::kReal};
   TimerState timer;
-  RealtimeTimer clock{machine};
+  Source source{machine};
   std::thread program;
   std::atomic<bool> done{false};
   std::atomic<bool> broken{false};
 };
 
 TEST(RealtimeTimer, AKeyPressedInALongWaitWakesTheHaltedProgramAtOnce) {
-  RealtimeRig rig;
+  RealtimeRig<RealtimeTimer> rig;
   Watchdog watchdog(rig.machine);
   std::atomic<int> halts{0};
   std::chrono::steady_clock::time_point taken;
@@ -132,27 +136,64 @@ TEST(RealtimeTimer, AKeyPressedInALongWaitWakesTheHaltedProgramAtOnce) {
   EXPECT_LT(rig.timer.TickCount.load(), 2000);
 }
 
-TEST(RealtimeTimer, WhilePausedNoTickComesAndResumedTheWaitEnds) {
-  RealtimeRig rig;
+// The desktop's clock under a halt timer the host pauses, as a controlled
+// run has it.
+struct PausableSource {
+  explicit PausableSource(Machine& machine) : clock(machine), timer(machine, clock) {}
+  RealtimeTimer::MonotonicClock clock;
+  HaltTimer timer;
+};
+
+TEST(DesktopClock, WhilePausedNoTickComesAndResumedTheWaitEnds) {
+  RealtimeRig<PausableSource> rig;
   Watchdog watchdog(rig.machine);
-  rig.clock.Pause();
+  rig.source.timer.SetPaused(true);
   rig.RunProgram([&] {
     ResetTicks(rig.timer);
     WaitTicks(rig.timer, 5);
   });
   rig.UntilHalted();
-  EXPECT_EQ(rig.clock.HaltedUntil(), RealtimeTimer::kNever);
+  EXPECT_EQ(rig.machine.HaltedUntil(), HaltTimer::kNever);
   // Paused: the program sleeps with no deadline; nothing but this thread wakes it.
   rig.machine.Wake();
   rig.UntilHalted();
   EXPECT_EQ(rig.timer.TickCount.load(), 0);
   EXPECT_FALSE(rig.done.load());
-  rig.clock.Resume();
+  rig.source.timer.SetPaused(false);
   rig.done.wait(false);
   rig.program.join();
   EXPECT_FALSE(rig.broken.load()) << "resumed, the ticks never came";
   EXPECT_EQ(rig.timer.TickCount.load(), 5);
   StopTimer(rig.timer);
+}
+
+// palomire's program sleeps in its waits under the controls as the
+// recorder's real time does: within a microsecond of the edge.
+TEST(DesktopClock, TheControlledProgramSleepsWithAMicrosecondOfTimerSlack) {
+  testing::TempFile file(testing::BlackFrames(2, 1, 100).Build());
+  ThreadedControls controls(file.path(), /*keyboard_controls=*/false, nullptr);
+  std::atomic<bool> held{false};
+  controls.on_held = [&] { held.store(true); };
+  controls.Control(ControlAction::kFrameForward);  // held at the end of frame 1
+  int status = -1;
+  int slack_ns = 0;
+  std::thread program([&] {
+    status = controls.RunProgram({file.path()});
+    slack_ns = prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
+  });
+  ASSERT_TRUE(testing::WaitUntil([&] { return held.load(); }));
+  controls.Control(ControlAction::kTogglePause);
+  // Two sleeps in the waits that follow: the first was over before the second began.
+  Machine& machine = controls.Shown();
+  for (int sleeps = 0; sleeps < 2; ++sleeps) {
+    EXPECT_TRUE(testing::WaitUntil(
+        [&] { return machine.HaltedUntil() != std::chrono::nanoseconds::min(); }));
+    machine.Wake();
+  }
+  controls.Quit(0);
+  program.join();
+  EXPECT_EQ(status, 0);
+  EXPECT_LE(slack_ns, 1000) << "not the default 50 us";
 }
 
 }  // namespace

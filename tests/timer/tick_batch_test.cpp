@@ -95,6 +95,47 @@ TEST(TickBatch, AWaitOfTwoToThe31TicksIsOneRunWithTheBiosAtItsRate) {
   EXPECT_EQ(rig.machine.pic.EoiCount(), n);
 }
 
+// The batch form alone, at the ends of its range: runs as long as 64 bits
+// count, the divisor up to 65536 (the BIOS's 18.2 Hz), any accumulator.
+TEST(TickBatch, RunsOfAnyLengthHandOnTheBiosTicksTheirClocksFill) {
+  // count = high x 65536 + low: high x divisor hand-overs, and those that
+  // low x divisor + the accumulator fill.
+  constexpr uint64_t kMost = UINT64_MAX;
+  constexpr uint64_t kHigh = kMost >> 16;  // and a low part of 65535
+  struct Case {
+    uint32_t divisor;
+    int32_t accumulator;
+    uint64_t count;
+    uint64_t handed_on;
+    int32_t accumulator_after;
+  } const cases[] = {
+      {1193, 0, 1000, 18, 1193000 - 18 * 65536},
+      {1, 65535, 1, 1, 0},
+      {65536, 65535, kMost, kMost, 65535},
+      {1193, 0, kHigh << 16, kHigh * 1193, 0},
+      // 65535 x 1193 + 65535 = 1193 x 65536 + 64342.
+      {1193, 65535, kMost, kHigh * 1193 + 1193, 64342},
+      {65535, 65535, kMost, kHigh * 65535 + 65535, 0},  // 65535 x 65536 exactly
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "divisor " << c.divisor << ", accumulator "
+                                      << c.accumulator << ", count " << c.count);
+    Machine machine;
+    TimerState timer;
+    timer.machine = &machine;
+    timer.TimerDivisor = c.divisor;
+    timer.ChainAccumulator = c.accumulator;
+    uint64_t handed_on = 0;
+    timer.OldTimerVector = FarProc{[](void* n) { ++*static_cast<uint64_t*>(n); }, &handed_on,
+                                   [](void* n, uint64_t k) { *static_cast<uint64_t*>(n) += k; }};
+    TimerHandlerTimes(&timer, c.count);
+    EXPECT_EQ(handed_on, c.handed_on);
+    EXPECT_EQ(timer.ChainAccumulator, c.accumulator_after);
+    EXPECT_EQ(machine.pic.EoiCount(), c.count - c.handed_on);  // the others end their own
+    EXPECT_EQ(timer.TickCount.load(), int32_t(uint32_t(c.count)));
+  }
+}
+
 TEST(TickBatch, ARunStopsAtTheObserversHorizonAndGoesOnFromThere) {
   Rig rig(true);
   testing::HorizonWatch horizon;

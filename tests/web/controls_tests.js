@@ -41,6 +41,9 @@ module.exports = function controlsTests() {
         assert.ok(await control(page, name), `no control named "${name}"`);
       }
       assert.equal(await page.$eval('::-p-aria(Seek)', (e) => e.type), 'range');
+      // The seek bar spans the frame count the program read from the header.
+      const frames = fs.readFileSync(path.join(samplesDir, 'demo.fli')).readUInt16LE(6);
+      assert.equal(await page.$eval('::-p-aria(Seek)', (e) => e.max), String(frames));
       await page.close();
     });
 

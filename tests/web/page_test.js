@@ -407,13 +407,12 @@ describe('the player module', () => {
           if (quitting) resolve();
         }),
       });
-      const run = () => module.ccall('palomire_run', 'number',
-                                     ['number', 'string', 'string', 'number'],
-                                     [1, '/samples/demo.fli', '', 90], {async: true});
+      const run = () => module.ccall('palomire_run', 'number', ['number', 'string', 'string'],
+                                     [1, '/samples/demo.fli', ''], {async: true});
       const first = run();
       const suspended = wake !== null;
       // Straight to the export: ccall would wait for the suspended call.
-      const second = module._palomire_run(0, 0, 0, 0);
+      const second = module._palomire_run(0, 0, 0);
       quitting = true;
       module._palomire_quit();
       wake();

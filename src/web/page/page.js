@@ -151,8 +151,8 @@
   let queue = Promise.resolve();  // runs, one after the other
   let runArgs = null;
   let runName = '';
-  let runFrames = 0;
-  let frameCount = 0;
+  let frameCount = 0;  // the program's, from the header it read
+  let frameCountRead = false;  // by the run under way
   let waiter = null;        // ends the program's yield
   let waits = 0;            // yields so far: a wake-up scheduled for one ends only that one
   let atRefresh = false;
@@ -172,10 +172,10 @@
   // The stop shown and the controls' state (palomire_state).
   function readState() {
     const at = player._palomire_state() / 8;
-    const n = player.HEAPF64.subarray(at, at + 12);
+    const n = player.HEAPF64.subarray(at, at + 13);
     return {running: n[0] === 1, pass: n[1], frame: n[2], chunk: n[3], type: n[4],
             presented: n[5], framesDone: n[6], complete: n[7] === 1, t: n[8],
-            paused: n[9] === 1, busy: n[10] === 1, speedStep: n[11]};
+            paused: n[9] === 1, busy: n[10] === 1, speedStep: n[11], frameCount: n[12]};
   }
 
   // The program's next turn starts at the first display refresh at least
@@ -221,6 +221,10 @@
   }
 
   function onStop(frameEnd, pass, frame, chunk, type, ticks, presented) {
+    if (!frameCountRead) {
+      frameCountRead = true;  // stops come after the header
+      showFrameCount(readState());
+    }
     lastStop = {pass, frame, chunk, type, presented, complete: frameEnd, t: ticks};
     if (!frameEnd) keep(record.presents, {t: ticks, ms: performance.now(), pass, frame, chunk, type});
   }
@@ -263,20 +267,18 @@
 
   // ---- Runs.
 
-  async function runOnce(args, name, frames) {
+  async function runOnce(args, name) {
     runArgs = args;
     runName = name;
-    runFrames = frames;
     lastStop = {pass: 0, frame: 0, chunk: 0, type: 0, presented: 0, complete: false, t: 0};
     ended.hidden = true;
     canvas.classList.remove('dimmed');
     if (outlining) outline.hidden = false;
     record.running = true;
+    frameCountRead = false;
     showControls();
-    const exit = await player.ccall('palomire_run', 'number',
-                                    ['number', 'string', 'string', 'number'],
-                                    [args.length, args[0] || '', args[1] || '', frames],
-                                    {async: true});
+    const exit = await player.ccall('palomire_run', 'number', ['number', 'string', 'string'],
+                                    [args.length, args[0] || '', args[1] || ''], {async: true});
     record.running = false;
     const text = player.UTF8ToString(player._palomire_text_screen());
     const run = {args, status: exit, text};
@@ -288,14 +290,14 @@
   // Runs the program on `args` (paths in its file system); whatever runs now
   // ends first, and of the runs asked for meanwhile only the last one starts.
   let nextRun = null;
-  function start(args, name, frames) {
+  function start(args, name) {
     if (!player) return;
     stopRun();
-    nextRun = {args, name, frames};
+    nextRun = {args, name};
     queue = queue.then(() => {
       const run = nextRun;
       nextRun = null;
-      return run ? runOnce(run.args, run.name, run.frames) : null;
+      return run ? runOnce(run.args, run.name) : null;
     }).catch((error) => {
       notice(String(error));
     });
@@ -341,14 +343,13 @@
         entry.loaded = true;
       }
     }
-    frameCount = frameCountOf(path);
     reportFor = {path, name: entry.name};
     reportText = null;
     if (panelOpen) showReport();
     canvas.hidden = true;
     outline.hidden = true;
     if (document.activeElement) document.activeElement.blur();  // keys go to the player
-    start(speed !== null ? [path, speed] : [path], entry.name, frameCount);
+    start(speed !== null ? [path, speed] : [path], entry.name);
   }
 
   async function fetchEntry(entry, path) {
@@ -383,20 +384,6 @@
     } catch {
       return '';
     }
-  }
-
-  // The frame count in the file's header.
-  function frameCountOf(path) {
-    const head = new Uint8Array(8);
-    let got = 0;
-    try {
-      const stream = player.FS.open(path, 'r');
-      got = player.FS.read(stream, head, 0, 8, 0);
-      player.FS.close(stream);
-    } catch {
-      return 0;
-    }
-    return got === 8 ? head[6] | head[7] << 8 : 0;
   }
 
   function playFiles(list) {
@@ -441,7 +428,7 @@
     if (record.running) {
       verb('restart');
     } else if (runArgs) {
-      start(runArgs, runName, runFrames);
+      start(runArgs, runName);
     }
   }
 
@@ -460,7 +447,6 @@
     $('slower').disabled = rateIndex === 0;
     $('faster').disabled = rateIndex === kRates.length - 1;
     $('rate').textContent = kRateNames[rateIndex];
-    seek.max = String(Math.max(frameCount, 1));
     showPosition();
   }
 
@@ -469,12 +455,22 @@
   // The stop shown: while a step or seek is under way, the last one held.
   let position = {pass: 0, frame: 0, chunk: 0, type: 0, presented: 0, complete: false};
   function showPosition() {
-    if (record.running) position = readState();
+    if (record.running) {
+      position = readState();
+      showFrameCount(position);
+    }
     const {pass, frame, chunk, type} = position;
     if (frame > 0 && !seeking && seek.value !== String(frame)) seek.value = String(frame);
     const at = frame > 0 ? `frame ${frame}/${frameCount} · chunk ${chunk} ${chunkName(type)}` +
         (pass > 1 ? ` · pass ${pass}` : '') : 'frame –';
     if (positionText.data !== at) positionText.data = at;
+  }
+
+  // The seek bar spans the frame count, once the program has read it.
+  function showFrameCount(state) {
+    frameCount = state.frameCount;
+    const max = String(Math.max(frameCount, 1));
+    if (seek.max !== max) seek.max = max;
   }
 
   // The controls as the bar calls them, and whether a step or seek is over.
@@ -714,7 +710,7 @@
   on('fullscreen', toggleFullscreen);
   function togglePause() {
     if (!record.running) {
-      if (runArgs) start(runArgs, runName, runFrames);
+      if (runArgs) start(runArgs, runName);
     } else if (paused()) {
       resume();
     } else {
@@ -731,7 +727,7 @@
   on('faster', () => setRate(rateIndex + 1));
   on('chunks', () => openPanel(!panelOpen));
   on('play-again', () => {
-    if (runArgs) start(runArgs, runName, runFrames);
+    if (runArgs) start(runArgs, runName);
   });
   on('choose-another', () => fileInput.click());
   on('previous-file', () => playEntry(current - 1));

@@ -16,12 +16,18 @@
 
 namespace {
 
-// The screen's host: one machine, nothing more.
+// The screen's host: one machine, and controls that do nothing.
 class MachineHost : public palomire::ScreenHost {
  public:
   palomire::Machine& Shown() override { return machine; }
   void ProgramKey(palomire::Keystroke key) override { machine.keyboard.Push(key); }
   void Quit(int status) override { machine.RequestBreak(status); }
+  bool KeyboardControls() const override { return false; }
+  void Control(palomire::ControlAction /*action*/) override {}
+  void SeekInPass(uint32_t /*frame*/) override {}
+  palomire::PlaybackState State() override { return {}; }
+  bool Held() override { return false; }
+  bool Busy() override { return false; }
   palomire::Machine machine;
 };
 

@@ -4,8 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "decode/chunk_types.h"
-
+// The FLIC container: its magics, the header's field offsets and the three
+// records, as the player, the encoder and palomire-info all read and write
+// them. Header-only, below every one of them.
 namespace palomire {
 
 inline uint16_t ReadU16(const uint8_t* p) {
@@ -20,8 +21,7 @@ constexpr uint16_t kFlcMagic = 0xAF12;
 constexpr uint16_t kFrameTypeFrame = 0xF1FA;
 constexpr uint16_t kFrameTypePrefix = 0x00A1;
 
-// Where FLIHead's fields are, in bytes from the start of the file: the
-// player, the encoder and palomire-info read and write them by these names.
+// Where FLIHead's fields are, in bytes from the start of the file.
 constexpr size_t kHeaderFileSize = 0;
 constexpr size_t kHeaderMagic = 4;
 constexpr size_t kHeaderFrameCount = 6;
@@ -33,7 +33,8 @@ constexpr size_t kHeaderSpeed = 16;
 constexpr size_t kHeaderFirstFrame = 80;
 constexpr size_t kHeaderSecondFrame = 84;
 
-// The records are kept as the bytes read: a short read leaves earlier bytes in place.
+// The records are kept as the bytes read: a short read leaves earlier bytes in
+// place.
 struct FLIHeadRecord {
   static constexpr uint32_t kBytes = 128;
   std::array<uint8_t, kBytes> bytes{};
@@ -65,32 +66,5 @@ struct ChunkHeadRecord {
 // The chunk buffer of readers that hold a chunk's data in 64000 bytes, the
 // size of a 320x200 picture: chunks past it are for larger buffers only.
 constexpr uint32_t kSmallChunkBufferBytes = 64000;
-
-// The player's ChunkBuffer: room for one chunk's data, more than any
-// well-formed 320x400 chunk needs.
-constexpr uint32_t kChunkBufferBytes = 256 * 1024;
-
-// The type's name, or nullptr for a type the dispatch does not know.
-inline const char* ChunkTypeName(uint16_t type) {
-  switch (type) {
-    case COLOR_256:
-      return "COLOR_256";
-    case DELTA_FLC:
-      return "DELTA_FLC";
-    case COLOR_64:
-      return "COLOR_64";
-    case DELTA_FLI:
-      return "DELTA_FLI";
-    case BLACK:
-      return "BLACK";
-    case BYTE_RUN:
-      return "BYTE_RUN";
-    case FLI_COPY:
-      return "FLI_COPY";
-    case PSTAMP:
-      return "PSTAMP";
-  }
-  return nullptr;
-}
 
 }  // namespace palomire
