@@ -31,14 +31,14 @@ using Clock = std::chrono::steady_clock;
 class HeldPlayer {
  public:
   explicit HeldPlayer(const std::string& path)
-      : controls_(path, /*keyboard_controls=*/true, nullptr) {
+      : controls_({{path}}, /*keyboard_controls=*/true, nullptr) {
     controls_.on_held = [this] {
       std::lock_guard lock(mutex_);
       ++holds_;
       held_.notify_all();
     };
     controls_.Control(ControlAction::kFrameForward);  // held at the end of frame 1
-    program_ = std::thread([this, path] { controls_.RunProgram({path}); });
+    program_ = std::thread([this] { controls_.RunProgram(); });
     WaitForHold(0);
   }
   ~HeldPlayer() {

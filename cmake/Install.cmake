@@ -14,6 +14,10 @@ endif()
 if(NOT LISTS)
   set(LISTS "${BUILD}")
 endif()
+# Relative folders are taken from where the script runs: the paths the
+# scratch install leaves are absolute, and are cut at the scratch root's length.
+get_filename_component(BUILD "${BUILD}" ABSOLUTE)
+get_filename_component(LISTS "${LISTS}" ABSOLUTE)
 get_filename_component(PREFIX "${PREFIX}" ABSOLUTE)
 set(dirs_list "${LISTS}/installed-dirs.txt")
 

@@ -2,7 +2,8 @@
 # that MANIFEST (the copy of install_manifest.txt `make install` keeps) lists,
 # under DESTDIR when set, then the directories DIRS lists (those the install
 # made) where they are left empty, and the package's own directories left
-# empty.
+# empty. Into a live prefix (no DESTDIR) the system's caches are refreshed
+# first, and those that then describe nothing are removed.
 if(NOT MANIFEST OR NOT EXISTS "${MANIFEST}")
   message(FATAL_ERROR "${MANIFEST} not found: nothing was installed from this build")
 endif()
@@ -29,6 +30,14 @@ foreach(file ${installed})
     get_filename_component(dir "${dir}" DIRECTORY)
   endwhile()
 endforeach()
+# The system's caches forget the type, entry and icon before the directories
+# go: a live prefix's caches are files in them.
+if("$ENV{DESTDIR}" STREQUAL "")
+  list(REMOVE_DUPLICATES data_dirs)
+  foreach(data ${data_dirs})
+    palomire_forget_caches("${data}")
+  endforeach()
+endif()
 # Deepest first, so a directory emptied by removing the one below it goes too;
 # one that holds anything else stays.
 if(DIRS AND EXISTS "${DIRS}")
@@ -43,10 +52,5 @@ if(DIRS AND EXISTS "${DIRS}")
     endif()
   endforeach()
   file(REMOVE "${DIRS}")
-endif()
-if("$ENV{DESTDIR}" STREQUAL "")
-  foreach(data ${data_dirs})
-    palomire_refresh_caches("${data}")
-  endforeach()
 endif()
 file(REMOVE "${MANIFEST}")

@@ -12,8 +12,8 @@
 #include "app/command_help.h"
 #include "encode/flic_encoder.h"
 #include "encode/flic_writer.h"
-#include "os/atomic_file.h"
 #include "flic/picture_sizes.h"
+#include "os/atomic_file.h"
 #include "png/exact_palette.h"
 #include "png/png_io.h"
 
@@ -153,10 +153,10 @@ std::string SizeProblem(int width, int height, const MakeOptions& options,
            (flc ? " (--any-size writes an FLC of its own size)" : "");
   }
   if (!flc && height != 200) return size + ", but an FLI file holds 320x200 only (use .flc)";
-  if (!dos_size && (width > 0xFFFF || height > 0xFFFF ||
-                    !FitsOwnSize(uint16_t(width), uint16_t(height)))) {
-    return size + ", past the largest picture palomire --any-size plays (" +
-           kOwnSizeBoundText + ")";
+  if (!dos_size &&
+      (width > 0xFFFF || height > 0xFFFF || !FitsOwnSize(uint16_t(width), uint16_t(height)))) {
+    return size + ", past the largest picture palomire --any-size plays (" + kOwnSizeBoundText +
+           ")";
   }
   if (first && (width != first->width || height != first->height)) {
     return size + ", but the first frame is " + SizeText(first->width, first->height);

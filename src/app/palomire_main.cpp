@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/command_help.h"
+#include "app/host_options.h"
 #include "app/screen_choice.h"
 #include "desktop/player_host.h"
 #include "desktop/text_output.h"
@@ -12,8 +13,8 @@ namespace {
 
 constexpr palomire::CommandText kCommand = {
     "palomire",
-    "Usage: palomire FILE [SPEED]\n"
-    "       palomire [--controls] [--any-size] FILE [SPEED]\n"
+    "Usage: palomire [--controls] [--any-size] FILE [SPEED]\n"
+    "       palomire --controls [--any-size] FILE...\n"
     "       palomire --help | --version\n"
     "\n"
     "Plays a FLIC animation (FLI or FLC, 320x200 or 320x400, 256 colours) in a loop\n"
@@ -23,42 +24,37 @@ constexpr palomire::CommandText kCommand = {
     "  SPEED       delay after every chunk in milliseconds, decimal or\n"
     "              hexadecimal after '$' (for FLI files in 1/70 s); the file's\n"
     "              own speed without it\n"
-    "  --controls  the keyboard controls playback instead of ending it\n"
-    "  --any-size  play pictures of every size, each in a video mode of its own\n"
+    "  --controls  the keyboard controls playback instead of ending it; several\n"
+    "              files play as a list\n"
+    "  --any-size  pictures of every size play, each in a video mode of its own\n"
     "              size (square pixels); 320x200 and 320x400 play as without it\n"
     "  --help      print this help and exit\n"
     "  --version   print the version and exit\n"
     "\n"
-    "A file named --help, --version, --controls or --any-size is played as\n"
-    "./--help and so on.\n"
+    "The options count anywhere before \"--\"; a file named --controls is played\n"
+    "as ./--controls or after \"--\".\n"
     "Alt+Enter or F11 toggles full screen; any other key ends playback. In the\n"
     "window a click pauses and resumes, and moving the mouse shows a control bar.\n"
     "With --controls: Space or p pause, . and , a frame on and back, > and <\n"
     "(Shift) a chunk, Left and Right 5 s, Home restart, [ and ] half and double\n"
-    "speed, Backspace normal speed, i the info line, q or Esc quit.\n"
+    "speed, Backspace normal speed, Enter or Page Down the next file, Page Up the\n"
+    "one before, i the info line, q or Esc quit; each key's answer shows for a\n"
+    "second over the picture.\n"
     "See palomire(1).\n",
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  if (!args.empty()) {
-    if (auto status = palomire::AnswerHelpOrVersion(args[0], kCommand)) return *status;
+  const palomire::HostOptions options =
+      palomire::ParseHostOptions(std::vector<std::string>(argv + 1, argv + argc));
+  for (const std::string_view word : options.given) {
+    if (auto status = palomire::AnswerHelpOrVersion(word, kCommand)) return *status;
   }
-  // Only before FILE, as --help is only first: the program's own arguments follow.
-  bool controls = false;
-  palomire::ProgramOptions options;
-  while (!args.empty() && (args[0] == "--controls" || args[0] == "--any-size")) {
-    (args[0] == "--controls" ? controls : options.any_size) = true;
-    args.erase(args.begin());
-  }
-  palomire::PlayerHost host(palomire::OpenScreen, controls, options);
-  const int status = host.Run(args);
-  if (host.played()) {
-    palomire::PrintCommandLineNotice("palomire", args,
-                                     {"--help", "--version", "--controls", "--any-size"});
-  }
-  palomire::PrintPictureSizeNotice("palomire", args, host.refused(), options.any_size);
+  const std::vector<std::vector<std::string>> runs = palomire::ProgramRuns(options);
+  palomire::PlayerHost host(palomire::OpenScreen, options.controls,
+                            palomire::ProgramOptions{options.any_size});
+  const int status = host.Run(runs);
+  if (host.played() && runs.size() == 1) palomire::PrintCommandLineNotice("palomire", runs[0]);
   return status;
 }

@@ -22,12 +22,10 @@ int main(int argc, char** argv) {
                                 {"palomire-record", kRecorderHelp});
   }
   const std::vector<std::string> args = options.args;
-  const bool any_size = options.any_size;
   Recorder recorder(std::move(options));
   recorder.keep_events = false;  // the trace file has them
   const int status = recorder.Run();
   PrintTextLines(recorder.TextLines());
   if (recorder.played()) PrintCommandLineNotice("palomire-record", args);
-  PrintPictureSizeNotice("palomire-record", args, recorder.refused(), any_size);
   return status;
 }

@@ -16,6 +16,11 @@ ControlAction ActionOfKey(char typed, NamedKey named) {
       return ControlAction::kNormalSpeed;
     case NamedKey::kEscape:
       return ControlAction::kQuit;
+    case NamedKey::kEnter:
+    case NamedKey::kPageDown:
+      return ControlAction::kNextFile;
+    case NamedKey::kPageUp:
+      return ControlAction::kPreviousFile;
     case NamedKey::kNone:
       break;
   }
@@ -44,13 +49,17 @@ ControlAction ActionOfKey(char typed, NamedKey named) {
   }
 }
 
-ControlAction TerminalKey(std::string_view bytes, size_t& used) {
+ControlAction TerminalKey(std::string_view bytes, size_t& used, bool more_may_come) {
   used = bytes.empty() ? 0 : 1;
   if (bytes.empty()) return ControlAction::kNone;
   const char first = bytes[0];
   if (first == 0x7F || first == 0x08) return ActionOfKey(0, NamedKey::kBackspace);
+  if (first == '\r' || first == '\n') return ActionOfKey(0, NamedKey::kEnter);
   if (first != 0x1B) return ActionOfKey(first);
-  if (bytes.size() == 1) return ActionOfKey(0, NamedKey::kEscape);
+  if (bytes.size() == 1) {
+    if (more_may_come) used = 0;
+    return more_may_come ? ControlAction::kNone : ActionOfKey(0, NamedKey::kEscape);
+  }
   // ESC and a character together: Alt with that key, no control.
   if (bytes[1] != '[' && bytes[1] != 'O') {
     used = 2;
@@ -60,7 +69,7 @@ ControlAction TerminalKey(std::string_view bytes, size_t& used) {
   size_t i = 2;
   while (i < bytes.size() && (bytes[i] < 0x40 || bytes[i] > 0x7E)) ++i;
   if (i == bytes.size()) {
-    used = bytes.size();  // cut short: nothing to act on
+    used = more_may_come ? 0 : bytes.size();  // cut short: its rest may follow
     return ControlAction::kNone;
   }
   used = i + 1;
@@ -73,8 +82,10 @@ ControlAction TerminalKey(std::string_view bytes, size_t& used) {
     case 'H':
       return ActionOfKey(0, NamedKey::kHome);
     case '~':
-      return params == "1" || params == "7" ? ActionOfKey(0, NamedKey::kHome)
-                                            : ControlAction::kNone;
+      if (params == "1" || params == "7") return ActionOfKey(0, NamedKey::kHome);
+      if (params == "5") return ActionOfKey(0, NamedKey::kPageUp);
+      if (params == "6") return ActionOfKey(0, NamedKey::kPageDown);
+      return ControlAction::kNone;
     default:
       return ControlAction::kNone;
   }
@@ -116,6 +127,8 @@ bool ApplyAction(ControlAction action, PlaybackControls& controls) {
       controls.NormalSpeed();
       return true;
     case ControlAction::kToggleInfo:
+    case ControlAction::kNextFile:
+    case ControlAction::kPreviousFile:
     case ControlAction::kQuit:
     case ControlAction::kNone:
       return false;

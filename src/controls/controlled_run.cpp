@@ -123,11 +123,6 @@ void ControlledRun::FrameDone(int pass, int frame) {
   AtStop(stops_.FrameEnded(pass, frame, Ticks()));
 }
 
-// On the program thread, right before it ends: read after the run.
-void ControlledRun::PictureRefused(uint16_t width, uint16_t height) {
-  refused_ = PictureSize{width, height};
-}
-
 void ControlledRun::AtStop(const PlaybackStop& stop) {
   HostLock lock(host_);
   PlaybackNext next = controls_.AtStop(stop);

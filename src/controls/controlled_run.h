@@ -72,10 +72,11 @@ class ControlledRun : public MachineObserver, public PlayerEvents, private HaltT
   void PushKey(Keystroke key);
   // Runs of the program so far: 1, and one more for every replay.
   uint64_t Runs() const { return runs_; }
-  // After the end: the picture size the program refused, if it did.
-  std::optional<PictureSize> Refused() const { return refused_; }
   // After a verb: a halted program looks at the controls again.
   void Wake();
+  // The pipes' bytes read whole are kept in `files`, shared with another
+  // run of the same files (a list played again from an earlier file).
+  void ShareWholeFiles(std::shared_ptr<WholeFiles> files) { whole_files_ = std::move(files); }
 
   // MachineObserver, forwarded to the host's observer.
   void VideoModeSet(uint16_t mode) override;
@@ -87,7 +88,6 @@ class ControlledRun : public MachineObserver, public PlayerEvents, private HaltT
   void HeaderRead(uint16_t frame_count) override;
   void ChunkPresented(int pass, int frame, int chunk, uint16_t type) override;
   void FrameDone(int pass, int frame) override;
-  void PictureRefused(uint16_t width, uint16_t height) override;
 
  private:
   // HaltTimer::Clock: the host's. A sleep asks the controls first.
@@ -108,7 +108,6 @@ class ControlledRun : public MachineObserver, public PlayerEvents, private HaltT
   std::shared_ptr<Machine> shown_;
   int quit_code_ = -1;
   uint64_t runs_ = 0;
-  std::optional<PictureSize> refused_;
   // A pipe's bytes, read by the first run, for every replay.
   std::shared_ptr<WholeFiles> whole_files_ = std::make_shared<WholeFiles>();
   StopCounter stops_;  // of the run under way

@@ -87,7 +87,7 @@ void PlaybackControls::SeekSeconds(int seconds) {
 }
 
 void PlaybackControls::Restart() {
-  SetTarget({Target::kPresentation, 1});
+  SetTarget({Target::kFrameEnd, 1});
 }
 
 void PlaybackControls::Faster() {

@@ -25,6 +25,9 @@ struct PlaybackState {
   bool paused = false;
   bool busy = false;   // a step or seek is under way
   int speed_step = 0;  // -2 .. 2: x1/4 .. x4
+  // The file's place in a list of several, from 1, and the list's length;
+  // 0 and 0 for a file played alone.
+  int list_position = 0, list_size = 0;
 };
 
 // The user's controls over playback, shared by every host: pause, step,
@@ -56,6 +59,7 @@ class PlaybackControls {
   // Frame 1 to N of the pass shown.
   void SeekInPass(uint32_t frame);
   void SeekSeconds(int seconds);
+  // To the end of frame 1, its picture and palette, as a step there shows it.
   void Restart();
   void Faster();
   void Slower();

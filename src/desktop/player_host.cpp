@@ -25,26 +25,37 @@ void PlayerHost::WakeScreen() {
   if (awake_ != nullptr) awake_->Wake();
 }
 
-int PlayerHost::Run(const std::vector<std::string>& args) {
+namespace {
+
+// The window's title for a run: its file's name without the folder.
+std::string TitleOf(const std::vector<std::string>& args) {
+  return args.empty() ? "PALOMIRE" : std::filesystem::path(args[0]).filename().string();
+}
+
+}  // namespace
+
+int PlayerHost::Run(const std::vector<std::vector<std::string>>& runs) {
   CatchDeadlySignals();  // first: once the host signals are caught, so are these
   CatchHostSignals();
-  const std::string file = args.empty() ? std::string() : args[0];
-  ThreadedControls controls(file, keyboard_controls_, this);
+  ThreadedControls controls(runs, keyboard_controls_, this, "palomire", options_);
   controls.on_held = [this] { WakeScreen(); };
+  controls.on_next_file = [this] { WakeScreen(); };
+  // With a list the screen stays from one file to the next: the text mode
+  // between them is no reason to close the window.
+  const bool keep_screen = controls.Runs().size() > 1;
+  size_t shown_file = 0;
   std::atomic<bool> done{false};
   int status = 0;
   std::thread program;
   {
     HostSignalBlock block;  // the program's thread leaves the signals to this one
     program = std::thread([&] {
-      status = controls.RunProgram(args, options_);
+      status = controls.RunProgram();
       done.store(true, std::memory_order_release);
       WakeScreen();
     });
   }
 
-  const std::string title =
-      args.empty() ? "PALOMIRE" : std::filesystem::path(args[0]).filename().string();
   std::unique_ptr<Screen> screen;
   bool nowhere = false;
   std::string error;
@@ -67,7 +78,8 @@ int PlayerHost::Run(const std::vector<std::string>& args) {
     }
     const bool wanted = graphics_wanted_.load(std::memory_order_acquire);
     if (wanted && !screen && !nowhere) {
-      screen = open_screen_(controls, title, &error);
+      shown_file = controls.FileIndex();
+      screen = open_screen_(controls, TitleOf(controls.Runs()[shown_file]), &error);
       if (!screen) {
         nowhere = true;
         played_.store(false, std::memory_order_release);  // nothing was shown
@@ -76,8 +88,12 @@ int PlayerHost::Run(const std::vector<std::string>& args) {
         std::lock_guard lock(screen_mutex_);
         awake_ = screen.get();
       }
-    } else if (!wanted && screen) {
+    } else if (!wanted && screen && !keep_screen) {
       close_screen();  // text mode again: the window closes, the terminal is given back
+    }
+    if (const size_t file = controls.FileIndex(); screen && file != shown_file) {
+      shown_file = file;
+      screen->Retitle(TitleOf(controls.Runs()[file]));
     }
     if (screen) {
       screen->Step();
@@ -86,7 +102,6 @@ int PlayerHost::Run(const std::vector<std::string>& args) {
     }
   }
   program.join();
-  refused_ = controls.Refused();
   close_screen();
   std::vector<TextLine> lines = controls.TakeLines();
   if (nowhere) lines.push_back({Dos::kStderr, error});

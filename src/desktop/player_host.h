@@ -5,12 +5,10 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "machine/machine_observer.h"
-#include "player/player_events.h"
 #include "player/program_options.h"
 
 namespace palomire {
@@ -40,14 +38,14 @@ class PlayerHost : public MachineObserver {
         keyboard_controls_(keyboard_controls),
         options_(options) {}
 
-  // Runs the whole program; returns its exit status.
-  int Run(const std::vector<std::string>& args);
+  // Runs the whole program, once for each file of a list (`runs`: the
+  // program's arguments for each); returns the exit status of the last run.
+  // The picture stays where it is shown from one file to the next.
+  int Run(const std::vector<std::vector<std::string>>& runs);
 
   void VideoModeSet(uint16_t mode) override;
   // Whether the program got as far as playing: it set a graphics mode.
   bool played() const { return played_.load(std::memory_order_acquire); }
-  // After Run: the picture size the program refused, if it did.
-  std::optional<PictureSize> refused() const { return refused_; }
 
  private:
   void WakeScreen();
@@ -55,7 +53,6 @@ class PlayerHost : public MachineObserver {
   ScreenOpener open_screen_;
   bool keyboard_controls_;
   ProgramOptions options_;
-  std::optional<PictureSize> refused_;
   std::atomic<bool> graphics_wanted_{false};
   std::atomic<bool> played_{false};
   std::mutex screen_mutex_;  // `awake_` against the screen's end

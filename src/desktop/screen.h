@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "controls/control_keys.h"
 #include "controls/playback_controls.h"
@@ -49,6 +50,8 @@ class Screen {
   virtual void Leave() {}
   // After it was continued: take it again and redraw everything.
   virtual void Enter() {}
+  // Another file plays: the window's title names it.
+  virtual void Retitle(const std::string& /*title*/) {}
 };
 
 }  // namespace palomire

@@ -15,18 +15,10 @@ void PrintTextLines(const std::vector<TextLine>& lines) {
   }
 }
 
-void PrintCommandLineNotice(std::string_view command, const std::vector<std::string>& args,
-                            const std::vector<std::string_view>& first_only_options) {
-  if (const std::optional<std::string> notice = CommandLineNotice(args, first_only_options)) {
+void PrintCommandLineNotice(std::string_view command, const std::vector<std::string>& args) {
+  if (const std::optional<std::string> notice = CommandLineNotice(args)) {
     std::fprintf(stderr, "%.*s: %s\n", int(command.size()), command.data(), notice->c_str());
   }
-}
-
-void PrintPictureSizeNotice(std::string_view command, const std::vector<std::string>& args,
-                            std::optional<PictureSize> refused, bool any_size) {
-  if (!refused || args.empty()) return;
-  const std::string notice = PictureSizeNotice(args[0], *refused, any_size);
-  std::fprintf(stderr, "%.*s: %s\n", int(command.size()), command.data(), notice.c_str());
 }
 
 }  // namespace palomire

@@ -1,12 +1,10 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "machine/dos.h"
-#include "player/player_events.h"
 
 namespace palomire {
 
@@ -19,14 +17,7 @@ void PrintTextLines(const std::vector<TextLine>& lines);
 
 // After a run that got as far as playing: "COMMAND: " and the notice on
 // stderr when the program took its arguments otherwise than they look meant
-// (CommandLineNotice, with the command's options that count only first).
-void PrintCommandLineNotice(std::string_view command, const std::vector<std::string>& args,
-                            const std::vector<std::string_view>& first_only_options = {});
-
-// After a run that ended in "Unsupported resolution": "COMMAND: " and the
-// notice on stderr that names the picture's size and what plays it
-// (PictureSizeNotice). Nothing when nothing was refused.
-void PrintPictureSizeNotice(std::string_view command, const std::vector<std::string>& args,
-                            std::optional<PictureSize> refused, bool any_size);
+// (CommandLineNotice).
+void PrintCommandLineNotice(std::string_view command, const std::vector<std::string>& args);
 
 }  // namespace palomire

@@ -65,6 +65,7 @@ std::optional<std::vector<uint8_t>> Dos::ReadWhole(int fd, const std::string& na
 }
 
 int Dos::Open(const std::string& name, FarProc while_waiting) {
+  open_error_ = 0;
   if (whole_files_) {
     if (auto kept = whole_files_->find(name); kept != whole_files_->end()) {
       files_.push_back(std::make_unique<BufferedFile>(kept->second));
@@ -73,9 +74,15 @@ int Dos::Open(const std::string& name, FarProc while_waiting) {
   }
   // Not blocking: a FIFO's open would wait for a writer, deaf to everything.
   Descriptor file{::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
-  if (file.fd < 0) return -1;
   struct stat st {};
-  if (::fstat(file.fd, &st) != 0 || S_ISDIR(st.st_mode)) return -1;  // a directory is no file
+  if (file.fd < 0 || ::fstat(file.fd, &st) != 0) {
+    open_error_ = errno;
+    return -1;
+  }
+  if (S_ISDIR(st.st_mode)) {  // a directory is no file
+    open_error_ = EISDIR;
+    return -1;
+  }
   if (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode)) {
     ::fcntl(file.fd, F_SETFL, ::fcntl(file.fd, F_GETFL) & ~O_NONBLOCK);
     files_.push_back(std::make_unique<BufferedFile>(std::exchange(file.fd, -1)));
@@ -83,12 +90,24 @@ int Dos::Open(const std::string& name, FarProc while_waiting) {
     // A pipe, a FIFO or a character device: what the player reads again
     // (every pass, after a seek) must be there again.
     std::optional<std::vector<uint8_t>> bytes = ReadWhole(file.fd, name, while_waiting);
-    if (!bytes) return -1;
+    if (!bytes) {
+      open_error_ = EFBIG;
+      return -1;
+    }
     auto contents = std::make_shared<const std::vector<uint8_t>>(std::move(*bytes));
     if (whole_files_) (*whole_files_)[name] = contents;
     files_.push_back(std::make_unique<BufferedFile>(std::move(contents)));
   }
   return int(files_.size() - 1);
+}
+
+std::vector<uint8_t> Dos::FirstBytesOfLastFile(size_t count) {
+  if (open_error_ != 0 || files_.empty()) return {};
+  BufferedFile& file = *files_.back();
+  std::vector<uint8_t> bytes(count);
+  file.Seek(0);
+  bytes.resize(file.Read(bytes.data(), uint32_t(count)));
+  return bytes;
 }
 
 uint32_t Dos::Read(int handle, void* dst, uint32_t count) {

@@ -62,6 +62,15 @@ class Dos {
   // 0 for a bad handle.
   uint64_t Size(int handle);
 
+  // For a host's message once the program has ended, as DOS keeps an
+  // extended error: the host system's error number of the last open that
+  // failed (ENOENT, EACCES, EISDIR, EFBIG for a pipe too large to hold); 0
+  // when the last open succeeded or none was tried.
+  int LastOpenError() const { return open_error_; }
+  // The first `count` bytes of the file opened last, read again from its
+  // start (fewer when it is shorter); empty when no open succeeded.
+  std::vector<uint8_t> FirstBytesOfLastFile(size_t count);
+
   // A block that stays until the machine goes away, or nullptr when the
   // pool is used up.
   uint8_t* Allocate(size_t bytes);
@@ -104,6 +113,7 @@ class Dos {
                                                 FarProc while_waiting);
 
   std::vector<std::unique_ptr<BufferedFile>> files_;
+  int open_error_ = 0;
   std::vector<std::unique_ptr<uint8_t[]>> blocks_;
   size_t free_memory_ = kDefaultFreeMemory;
   size_t free_extended_ = kDefaultExtendedMemory;

@@ -1,8 +1,6 @@
 #include "player/command_line.h"
 
-#include <algorithm>
-
-#include "player/flic_rules.h"
+#include "flic/picture_sizes.h"
 
 namespace palomire {
 
@@ -87,20 +85,13 @@ std::optional<std::string_view> SpeedArgument(const std::vector<std::string>& ar
   return args[1];
 }
 
-std::optional<std::string> CommandLineNotice(
-    const std::vector<std::string>& args, const std::vector<std::string_view>& first_only_options) {
+std::optional<std::string> CommandLineNotice(const std::vector<std::string>& args) {
   if (const std::optional<std::string_view> speed = SpeedArgument(args)) {
     const SpeedProblem problem = ReadSpeed(*speed).problem;
     if (problem == SpeedProblem::kNone) return std::nullopt;
-    std::string line =
-        "speed " + Quoted(*speed) +
-        (problem == SpeedProblem::kNotANumber ? " is not a number" : " is out of range") +
-        "; played with no delay";
-    if (std::find(first_only_options.begin(), first_only_options.end(), *speed) !=
-        first_only_options.end()) {
-      line += " (" + std::string(*speed) + " is an option only as the first argument)";
-    }
-    return line;
+    return "speed " + Quoted(*speed) +
+           (problem == SpeedProblem::kNotANumber ? " is not a number" : " is out of range") +
+           "; played with no delay";
   }
   if (args.size() <= 2) return std::nullopt;
   // The words after FILE, the first few by name.
@@ -116,15 +107,14 @@ std::optional<std::string> CommandLineNotice(
   return "only FILE [SPEED] is read: " + ignored + " ignored; played at the file's own speed";
 }
 
-std::string PictureSizeNotice(std::string_view file, PictureSize size, bool any_size) {
-  const std::string line = Escaped(file) + " is " + std::to_string(PictureWidth(size.width)) + "x" +
-                           std::to_string(size.height);
+std::string PictureSizeNotice(std::string_view file, int width, int height, bool any_size) {
+  const std::string line = Escaped(file) + " is " + std::to_string(width == 0 ? 320 : width) + "x" +
+                           std::to_string(height);
   const std::string bound = std::string("--any-size plays pictures of up to ") + kOwnSizeBoundText;
   if (any_size) return line + ": " + bound;
-  if (!FitsOwnSize(size.width, size.height)) {
-    return line + ", which the DOS player does not show; " + bound;
-  }
-  return line + ", which the DOS player does not show; --any-size plays it";
+  const bool fits = width >= 0 && width <= 0xFFFF && height >= 0 && height <= 0xFFFF &&
+                    FitsOwnSize(uint16_t(width), uint16_t(height));
+  return line + ", which the DOS player does not show; " + (fits ? "--any-size plays it" : bound);
 }
 
 }  // namespace palomire

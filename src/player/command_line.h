@@ -6,8 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "player/player_events.h"
-
 namespace palomire {
 
 // Why a speed argument gives 0: it is no number, or a number out of range.
@@ -35,21 +33,13 @@ std::optional<std::string_view> SpeedArgument(const std::vector<std::string>& ar
 // playing, where the program took its arguments otherwise than they look
 // meant: a speed that is no number (played with no delay), or more arguments
 // than FILE [SPEED] (the rest ignored, the file's own speed used). nullopt
-// when the arguments were taken as written. A speed that is one of
-// `first_only_options` (the command's options that count only as the first
-// argument) is named as such.
-std::optional<std::string> CommandLineNotice(
-    const std::vector<std::string>& args,
-    const std::vector<std::string_view>& first_only_options = {});
+// when the arguments were taken as written.
+std::optional<std::string> CommandLineNotice(const std::vector<std::string>& args);
 
-}  // namespace palomire
-
-namespace palomire {
-
-// One line for the host to print on stderr after the program refused the
-// picture size of `file` ("Unsupported resolution"): the size, and what
-// plays it: --any-size, or nothing when the size is past what --any-size
-// plays (`any_size`: the run had it).
-std::string PictureSizeNotice(std::string_view file, PictureSize size, bool any_size);
+// What a host says after the program refused the picture size of `file`
+// ("Unsupported resolution"), without its command's name: the size (the
+// header's width 0 as 320), and what plays it: --any-size, or nothing when
+// the size is past what --any-size plays (`any_size`: the run had it).
+std::string PictureSizeNotice(std::string_view file, int width, int height, bool any_size);
 
 }  // namespace palomire

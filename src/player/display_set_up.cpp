@@ -38,10 +38,7 @@ void SetUpDisplay(Program& program) {
   const uint16_t width = program.player.FLIHead.width();
   const uint16_t height = program.player.FLIHead.height();
   const PictureMode mode = PictureModeOf(width, height, program.options.any_size);
-  if (mode == PictureMode::kRefused) {
-    program.events->PictureRefused(width, height);
-    FatalError(program, "Unsupported resolution");
-  }
+  if (mode == PictureMode::kRefused) FatalError(program, "Unsupported resolution");
   if (mode == PictureMode::kOwnSize) {
     SetUpOwnSizeDisplay(program, PictureWidth(width), height);
   } else if (mode == PictureMode::kMode13) {

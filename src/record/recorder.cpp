@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "desktop/file_notice.h"
 #include "desktop/realtime_timer.h"
 #include "flic/chunk_kinds.h"
 #include "machine/bios.h"
@@ -24,6 +25,9 @@ namespace {
 
 // Space bar.
 constexpr Keystroke kKey{0x39, ' '};
+
+// The status of a command line that cannot be carried out.
+constexpr int kStartPastTheEnd = 2;
 
 // One trace line, without its newline, into `line`.
 void ToJson(const TraceEvent& e, char (&line)[160]) {
@@ -134,6 +138,12 @@ int Recorder::Start() {
 
 int Recorder::Finish(int status) {
   lines_ = machine_->dos.TakeLines();
+  if (!options_.args.empty()) {
+    const std::optional<std::string> notice =
+        FileNotice("palomire-record", options_.args[0], lines_, FactsOf(machine_->dos),
+                   options_.any_size);
+    if (notice) lines_.push_back({Dos::kStderr, *notice});
+  }
   if (timeline_ && status == 0 && !output_failed_) {
     // The next pass would start where this run ended.
     std::string error;
@@ -205,8 +215,28 @@ void Recorder::Fail(const std::string& message) {
   machine_->RequestBreak(1);
 }
 
+// At the first stop, or at the end of a pass of no frames: the header was
+// read, and the file plays.
+void Recorder::RefuseStartPastTheEnd() {
+  if (!controls_ || start_checked_) return;
+  start_checked_ = true;
+  const uint64_t frames = controls_->FrameCount();
+  const uint64_t last = frames * options_.passes;
+  if (options_.start_at <= last) return;
+  std::string line = "palomire-record: --start-at " + std::to_string(options_.start_at) +
+                     " is past the last frame: " + options_.args[0] + " has " +
+                     std::to_string(frames) + (frames == 1 ? " frame" : " frames");
+  if (options_.passes > 1) {
+    line += ", " + std::to_string(last) + " in " + std::to_string(options_.passes) + " passes";
+  }
+  own_lines_.push_back({Dos::kStderr, line});
+  machine_->RequestBreak(kStartPastTheEnd);
+}
+
 bool Recorder::BeforeStart(const PlaybackStop& stop) {
   if (!quiet_.load(std::memory_order_relaxed)) return false;
+  RefuseStartPastTheEnd();
+  if (machine_->BreakRequested()) return true;
   // Output begins with the event after the target.
   if (controls_->AtStop(stop) != PlaybackNext::kRunAhead) {
     quiet_.store(false, std::memory_order_release);
@@ -298,11 +328,8 @@ void Recorder::FrameDone(int pass, int frame) {
   if (!options_.every_chunk) Capture(quiet);
 }
 
-void Recorder::PictureRefused(uint16_t width, uint16_t height) {
-  refused_ = PictureSize{width, height};
-}
-
 void Recorder::PlayFramesReturned(int pass) {
+  RefuseStartPastTheEnd();  // a file of no frames has no stop before this
   if (uint64_t(pass) >= options_.passes) PressKey();
 }
 

@@ -52,8 +52,6 @@ class Recorder : public MachineObserver, public PlayerEvents {
 
   // Whether the program got as far as playing: it set a graphics mode.
   bool played() const { return played_; }
-  // The picture size the program refused, if it did.
-  std::optional<PictureSize> refused() const { return refused_; }
 
   // MachineObserver
   void VideoModeSet(uint16_t mode) override;
@@ -66,7 +64,6 @@ class Recorder : public MachineObserver, public PlayerEvents {
   void ChunkPresented(int pass, int frame, int chunk, uint16_t type) override;
   void FrameDone(int pass, int frame) override;
   void PlayFramesReturned(int pass) override;
-  void PictureRefused(uint16_t width, uint16_t height) override;
 
  private:
   uint64_t Ticks() const;
@@ -77,6 +74,9 @@ class Recorder : public MachineObserver, public PlayerEvents {
   void Capture(bool quiet);
   // Whether this stop is still before the frame where output begins.
   bool BeforeStart(const PlaybackStop& stop);
+  // Once the program has read the header: --start-at past the last frame of
+  // every pass is refused, the run ended with status 2.
+  void RefuseStartPastTheEnd();
   void Fail(const std::string& message);
 
   RecorderOptions options_;
@@ -107,9 +107,9 @@ class Recorder : public MachineObserver, public PlayerEvents {
   std::unique_ptr<PlaybackControls> controls_;
   StopCounter stops_;
   std::atomic<bool> quiet_{false};
+  bool start_checked_ = false;  // RefuseStartPastTheEnd has looked
   std::vector<TextLine> lines_;
   std::vector<TextLine> own_lines_;  // the recorder's messages, after the program's
-  std::optional<PictureSize> refused_;
 };
 
 }  // namespace palomire

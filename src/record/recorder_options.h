@@ -79,8 +79,8 @@ inline constexpr const char* kRecorderHelp =
     "\n"
     "With a speed of 0 or less the clock stands still: only --passes and\n"
     "--max-presentations end such a run. Exit status: the player's; 1 when an\n"
-    "output cannot be written; 2 for a bad command line, a DIR in use, or --video\n"
-    "without ffmpeg.\n"
+    "output cannot be written; 2 for a bad command line, a DIR in use, --video\n"
+    "without ffmpeg, or a --start-at past the last frame.\n"
     "See palomire-record(1).\n";
 
 }  // namespace palomire

@@ -64,6 +64,15 @@ void CellPainter::Invalidate() {
   shown_rect_ = {};
 }
 
+void CellPainter::ForgetRow(int row) {
+  if (row < 0 || row >= shown_rect_.rows ||
+      shown_.size() != size_t(shown_rect_.rows) * shown_rect_.cols) {
+    return;
+  }
+  std::fill_n(shown_.begin() + ptrdiff_t(row) * shown_rect_.cols, shown_rect_.cols,
+              Cell{kUnknown, kUnknown});
+}
+
 uint32_t CellPainter::Shown(uint32_t rgb) const {
   return depth_ == ColourDepth::k256 ? uint32_t(Xterm256Index(rgb)) : rgb;
 }

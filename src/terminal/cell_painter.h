@@ -27,6 +27,9 @@ class CellPainter {
   // Forgets what the terminal shows (it was cleared or resized), so the next
   // paint sends every cell.
   void Invalidate();
+  // Forgets what row `row` of the picture (from 0) shows: something else was
+  // written over it, and the next paint sends it again.
+  void ForgetRow(int row);
   // Appends to `out` what brings the cells at `where` (rows x cols, row by
   // row) onto the terminal.
   void Paint(const std::vector<Cell>& cells, CellRect where, std::string& out);

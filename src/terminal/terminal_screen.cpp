@@ -22,7 +22,6 @@ namespace palomire {
 
 namespace {
 
-constexpr auto kPaintPeriod = std::chrono::milliseconds(33);  // at most ~30 repaints a second
 constexpr const char* kTakeScreen = "\x1b[?1049h\x1b[?25l\x1b[0m\x1b[2J";
 constexpr const char* kGiveBackScreen = "\x1b[0m\x1b[?25h\x1b[?1049l";
 constexpr const char* kClear = "\x1b[0m\x1b[2J";
@@ -38,10 +37,7 @@ ColourDepth TerminalColourDepth(const char* colorterm) {
 }
 
 TerminalScreen::TerminalScreen(ScreenHost& host, ColourDepth depth)
-    : host_(host),
-      machine_(&host.Shown()),
-      painter_(depth),
-      image_(std::make_unique<ScanoutImage>()) {}
+    : host_(host), machine_(&host.Shown()), painter_(depth) {}
 
 std::unique_ptr<TerminalScreen> TerminalScreen::Open(ScreenHost& host, std::string* error) {
   if (!isatty(STDOUT_FILENO)) {
@@ -102,7 +98,7 @@ void TerminalScreen::Enter() {
   Refit();
   painter_.Invalidate();
   dirty_ = true;
-  next_paint_ = std::chrono::steady_clock::now();
+  schedule_.Reset(std::chrono::steady_clock::now());
   Flush();
 }
 
@@ -121,37 +117,29 @@ void TerminalScreen::Step() {
   using std::chrono::steady_clock;
   Machine& shown = host_.Shown();
   if (&shown != machine_) {
-    machine_ = &shown;  // a replay reached its target: its picture from now on
+    machine_ = &shown;  // a replay reached its target, or another file plays: its picture now
     dirty_ = true;
   }
   // Asked first: once playback is held, nothing changes after this.
   const bool held = host_.Held();
-  // Cells waiting to be painted are painted when the next paint is due;
-  // with none, the loop sleeps until the program can present again, and
-  // while playback is held until a key, a wake-up or a signal.
-  const bool waiting = dirty_ || machine_->vga.ChangeCount() != shown_changes_ || InfoDue();
-  const auto look =
-      waiting ? next_paint_
-      : held  ? steady_clock::time_point::max()
-              : std::max(next_paint_, NextLook(*machine_, steady_clock::now() + kPaintPeriod));
-  WatchKeyboard(PollTimeoutMs(look));
+  auto now = steady_clock::now();
+  const bool waiting = dirty_ || diff_.Pending(*machine_) || LineDue(now);
+  const auto look = schedule_.Look(host_, *machine_, held, waiting, message_.Until(now));
+  WatchKeyboard(PollTimeoutMs(std::min(look, keys_.Deadline())));
   if (TakeSignal(SIGWINCH)) Refit();
   if (!entered_) return;
-  const auto now = steady_clock::now();
-  if (now < next_paint_) return;
-  const bool changed = dirty_ || machine_->vga.ChangeCount() != shown_changes_;
-  if (!changed && !InfoDue()) return;
-  next_paint_ = now + kPaintPeriod;
+  now = steady_clock::now();
+  ActOnKeys(now);  // an ESC whose wait is over is the Esc key
+  if (!schedule_.Due(now)) return;
+  const bool changed = dirty_ || diff_.Pending(*machine_);
+  if (!changed && !LineDue(now)) return;
+  schedule_.Painted(now);
   if (changed) {
     Paint();
   } else {
-    PaintInfo();
+    PaintLine(now, false);
     Flush();
   }
-}
-
-bool TerminalScreen::InfoDue() {
-  return info_ && InfoLine(host_.State()) != info_shown_;
 }
 
 // Waits up to `timeout_ms` (-1: no limit) for input on the terminal, a
@@ -180,36 +168,75 @@ void TerminalScreen::WatchKeyboard(int timeout_ms) {
 }
 
 void TerminalScreen::ReadControlKeys() {
-  char bytes[64];
+  char bytes[256];
   const ssize_t got = read(STDIN_FILENO, bytes, sizeof bytes);
   if (got <= 0) {
     if (got == 0) watch_keys_ = false;
     return;
   }
-  std::string_view rest(bytes, size_t(got));
-  while (!rest.empty()) {
-    size_t used = 0;
-    const ControlAction action = TerminalKey(rest, used);
-    rest.remove_prefix(used);
+  const auto now = std::chrono::steady_clock::now();
+  keys_.Add(std::string_view(bytes, size_t(got)), now);
+  ActOnKeys(now);
+}
+
+void TerminalScreen::ActOnKeys(std::chrono::steady_clock::time_point now) {
+  for (const ControlAction action : keys_.Take(now)) {
     if (action == ControlAction::kQuit) {
       host_.Quit(0);
-    } else if (action == ControlAction::kToggleInfo) {
+      continue;
+    }
+    if (action == ControlAction::kToggleInfo) {
       info_ = !info_;
       cols_ = rows_ = 0;  // the picture makes room for the line, or takes it back
       Refit();
-    } else if (action != ControlAction::kNone) {
+    } else {
       host_.Control(action);
     }
+    message_.Show(action, now, info_);
   }
 }
 
-void TerminalScreen::PaintInfo() {
-  if (!info_ || where_.rows <= 0) return;
-  std::string line = InfoLine(host_.State());
-  if (line == info_shown_) return;
-  info_shown_ = line;
-  if (int(line.size()) > cols_) line.resize(size_t(std::max(cols_, 0)));
-  out_ += "\x1b[" + std::to_string(where_.row + where_.rows + 1) + ";1H\x1b[0m\x1b[2K" + line;
+int TerminalScreen::LineRow() const {
+  const int below = where_.row + where_.rows;
+  return info_ || below < rows_ ? below : below - 1;
+}
+
+bool TerminalScreen::LineOverPicture() const {
+  return LineRow() < where_.row + where_.rows;
+}
+
+std::string TerminalScreen::WantedLine(std::chrono::steady_clock::time_point now) {
+  if (!info_ && !message_.Shown(now)) return "";
+  const PlaybackState state = host_.State();
+  std::string line = message_.Text(state, now);
+  if (line.empty()) line = InfoLine(state);
+  return line;
+}
+
+bool TerminalScreen::LineDue(std::chrono::steady_clock::time_point now) {
+  return WantedLine(now) != line_shown_;
+}
+
+void TerminalScreen::PaintLine(std::chrono::steady_clock::time_point now, bool again) {
+  if (where_.rows <= 0) return;
+  std::string line = WantedLine(now);
+  if (line == line_shown_ && !(again && !line.empty())) return;
+  const bool over_picture = LineOverPicture();
+  if (over_picture && line.empty()) {
+    // The picture's row comes back at the next paint.
+    painter_.ForgetRow(LineRow() - where_.row);
+    dirty_ = true;
+    line_shown_.clear();
+    return;
+  }
+  line_shown_ = line;
+  const int room = over_picture ? where_.cols : cols_;
+  if (over_picture) line = " " + line + " ";  // a margin on the picture
+  if (int(line.size()) > room) line.resize(size_t(std::max(room, 0)));
+  const int col = over_picture ? where_.col : 0;
+  out_ += "\x1b[" + std::to_string(LineRow() + 1) + ";" + std::to_string(col + 1) + "H\x1b[0m";
+  if (!over_picture) out_ += "\x1b[2K";
+  out_ += line;
 }
 
 void TerminalScreen::Refit() {
@@ -225,26 +252,31 @@ void TerminalScreen::Refit() {
   fitted_aspect_ = aspect_;
   // The info line below the picture.
   where_ = FitPicture(cols, info_ ? rows - 1 : rows, aspect_.first, aspect_.second);
-  info_shown_.clear();
+  line_shown_.clear();
   out_ += kClear;
   painter_.Invalidate();
   dirty_ = true;
 }
 
 void TerminalScreen::Paint() {
-  shown_changes_ = machine_->vga.ChangeCount();  // before the scanout: a change during it repaints
-  machine_->vga.Scanout(*image_);
-  dirty_ = false;
+  diff_.Take(*machine_);
+  const ScanoutImage& image = diff_.image();
   // A picture of its own size at its aspect: known at its first scanout.
-  if (image_->graphics) {
-    aspect_ = image_->square_pixels ? std::pair{image_->width, image_->height} : std::pair{4, 3};
+  if (image.graphics) {
+    aspect_ = image.square_pixels ? std::pair{image.width, image.height} : std::pair{4, 3};
     if (aspect_ != fitted_aspect_) Refit();
   }
-  if (image_->graphics && where_.cols > 0) {
-    SampleCells(*image_, where_.cols, where_.rows, cells_);
+  int first = 0, last = 0;
+  // Cells are sampled again when the picture changed, or when what the
+  // terminal shows is not known (refitted, written over).
+  const bool redraw = dirty_ || diff_.NewFormat() || diff_.ChangedRows(first, last);
+  dirty_ = false;
+  if (image.graphics && where_.cols > 0 && redraw) {
+    SampleCells(image, where_.cols, where_.rows, cells_);
     painter_.Paint(cells_, where_, out_);
+    diff_.Shown();
   }
-  PaintInfo();
+  PaintLine(std::chrono::steady_clock::now(), true);  // the cells may have covered it
   Flush();
 }
 

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "flic/flic_records.h"
 #include "machine/bios.h"
 #include "machine/tick_schedule.h"
 #include "machine/vga_rgba.h"
+#include "player/command_line.h"
 
 namespace palomire {
 
@@ -59,9 +61,20 @@ int WebHost::Run(const std::vector<std::string>& args) {
   last_yield_ = PageNow();
   const int status = run_->Run(args, options_);
   running_ = false;
-  refused_ = run_->Refused();
+  header_ = run_->Running()->dos.FirstBytesOfLastFile(FLIHeadRecord::kBytes);
   lines_ = run_->Running()->dos.TakeLines();
   return status;
+}
+
+std::string WebHost::SizeNotice(const std::string& name) const {
+  const TextLine* last = nullptr;
+  for (const TextLine& line : lines_) {
+    if (line.handle == Dos::kStderr) last = &line;
+  }
+  if (last == nullptr || last->text != "Unsupported resolution") return "";
+  if (header_.size() < kHeaderHeight + 2) return "";
+  return PictureSizeNotice(name, ReadU16(&header_[kHeaderWidth]), ReadU16(&header_[kHeaderHeight]),
+                           options_.any_size);
 }
 
 void WebHost::PressKey(Keystroke key) {

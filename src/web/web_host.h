@@ -44,8 +44,10 @@ class WebHost : public ControlHost, public MachineObserver {
   // Whether runs from now on play pictures of every size (--any-size).
   void SetAnySize(bool any_size) { options_.any_size = any_size; }
   bool AnySize() const { return options_.any_size; }
-  // After a run: the picture size the program refused, if it did.
-  std::optional<PictureSize> Refused() const { return refused_; }
+  // After a run that ended in "Unsupported resolution": the line that names
+  // the size of the file, called `name`, and what plays it
+  // (PictureSizeNotice); "" after any other end.
+  std::string SizeNotice(const std::string& name) const;
 
   // True when the picture or the palette changed since the picture last
   // taken: then `Pixels` holds it, 4 bytes R, G, B, A per pixel, row by row.
@@ -87,7 +89,7 @@ class WebHost : public ControlHost, public MachineObserver {
   bool running_ = false;
   int speed_step_ = 0;
   ProgramOptions options_;
-  std::optional<PictureSize> refused_;
+  std::vector<uint8_t> header_;  // the first bytes of the last run's file
   Nanoseconds last_yield_{0};
   // How far the program sees the page's clock: see Wait.
   Nanoseconds clock_cap_ = kForever;

@@ -117,8 +117,7 @@ EMSCRIPTEN_KEEPALIVE void palomire_set_any_size(int any_size) {
 // names the size and what plays it, as the desktop's commands print it;
 // empty otherwise.
 EMSCRIPTEN_KEEPALIVE const char* palomire_size_notice(const char* name) {
-  const std::optional<palomire::PictureSize> refused = host.Refused();
-  size_notice = refused ? palomire::PictureSizeNotice(name, *refused, host.AnySize()) : "";
+  size_notice = host.SizeNotice(name);
   return size_notice.c_str();
 }
 

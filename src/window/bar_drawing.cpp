@@ -107,7 +107,7 @@ bool DrawBar(SDL_Surface* surface, const BarLayout& l, const PlaybackState& stat
 
   const int text_y = l.bar.y + (l.bar.h - kGlyphHeight * s) / 2;
   p.Text(l.speed.x + 4 * s, text_y, SpeedName(state.speed_step), s, kInkColour, l.speed.w);
-  p.Text(l.label.x + 2 * s, text_y, state.file + " " + FrameLabel(state), s, kInkColour,
+  p.Text(l.label.x + 2 * s, text_y, FileLabel(state) + " " + FrameLabel(state), s, kInkColour,
          l.label.w - 4 * s);
 
   const int right = l.bar.x + l.bar.w;
@@ -117,6 +117,22 @@ bool DrawBar(SDL_Surface* surface, const BarLayout& l, const PlaybackState& stat
     const int width = TextWidth(number) * s + 4 * s;
     Label(p, std::clamp(pointer_x - width / 2, l.bar.x, right - width),
           info.empty() ? l.bar.y : l.bar.y - (kGlyphHeight + 4) * s, right, number, s);
+  }
+  return p.ok();
+}
+
+int MessageScale(PictureRect picture) {
+  return std::max(1, picture.h / 160);
+}
+
+bool DrawMessage(SDL_Surface* surface, PictureRect picture, const std::string& text) {
+  Painter p(surface);
+  const int s = MessageScale(picture);
+  const int margin = 4 * s;
+  const int right = picture.x + picture.w - margin;
+  const int bottom = picture.y + margin + (kGlyphHeight + 4) * s;
+  if (picture.w > 2 * margin && picture.h > bottom - picture.y) {
+    Label(p, picture.x + margin, bottom, right, text, s);
   }
   return p.ok();
 }

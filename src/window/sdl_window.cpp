@@ -17,7 +17,6 @@ namespace {
 
 constexpr int kFallbackRefreshHz = 60;  // when the display does not say (Xvfb)
 constexpr auto kBarShownFor = std::chrono::seconds(2);
-constexpr auto kBusyLook = std::chrono::milliseconds(1);
 
 bool IsModifierOnly(SDL_Keycode key) {
   switch (key) {
@@ -59,6 +58,13 @@ ControlAction ControlOfKey(const SDL_Keysym& key) {
       return ActionOfKey(0, NamedKey::kBackspace);
     case SDLK_ESCAPE:
       return ActionOfKey(0, NamedKey::kEscape);
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return ActionOfKey(0, NamedKey::kEnter);
+    case SDLK_PAGEUP:
+      return ActionOfKey(0, NamedKey::kPageUp);
+    case SDLK_PAGEDOWN:
+      return ActionOfKey(0, NamedKey::kPageDown);
     default:
       break;
   }
@@ -72,18 +78,17 @@ ControlAction ControlOfKey(const SDL_Keysym& key) {
   return ActionOfKey(typed);
 }
 
-// Whether holding the key down repeats it: steps and seeks do, toggles not.
+// Whether holding the key down repeats it: steps and seeks do, toggles and
+// going to another file not.
 bool Repeats(ControlAction action) {
   return action != ControlAction::kTogglePause && action != ControlAction::kToggleInfo &&
-         action != ControlAction::kQuit;
+         action != ControlAction::kQuit && action != ControlAction::kNextFile &&
+         action != ControlAction::kPreviousFile;
 }
 
 }  // namespace
 
-WindowScreen::WindowScreen(ScreenHost& host)
-    : host_(host),
-      image_(std::make_unique<ScanoutImage>()),
-      shown_(std::make_unique<ScanoutImage>()) {}
+WindowScreen::WindowScreen(ScreenHost& host) : host_(host) {}
 
 std::unique_ptr<WindowScreen> WindowScreen::Open(ScreenHost& host, const std::string& title,
                                                  const std::string& drivers, std::string* error) {
@@ -140,9 +145,10 @@ std::unique_ptr<WindowScreen> WindowScreen::Open(ScreenHost& host, const std::st
   if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0) {
     refresh_hz = mode.refresh_rate;
   }
-  screen->refresh_period_ = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-      std::chrono::microseconds(1000000 / refresh_hz));
-  screen->next_refresh_ = std::chrono::steady_clock::now();
+  screen->schedule_ =
+      RepaintSchedule(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+          std::chrono::microseconds(1000000 / refresh_hz)));
+  screen->schedule_.Reset(std::chrono::steady_clock::now());
   screen->events_ = SdlEventWait(screen->window_);
   return screen;
 }
@@ -156,43 +162,48 @@ void WindowScreen::Step() {
   using namespace std::chrono;
   Machine& shown = host_.Shown();
   if (&shown != machine_) {
-    machine_ = &shown;  // a replay reached its target: its picture from now on
+    machine_ = &shown;  // a replay reached its target, or another file plays: its picture now
     whole_ = true;
   }
   // Asked first: once playback is held, nothing changes after this.
   const bool held = host_.Held();
   auto now = steady_clock::now();
-  const bool bar = BarShown();
-  if (bar_on_screen_ != bar) bar_dirty_ = true;
-  if (bar) {
-    const PlaybackState state = host_.State();
-    if (state.frame != bar_state_.frame || state.paused != bar_state_.paused ||
-        state.speed_step != bar_state_.speed_step || (info_ && state.ticks != bar_state_.ticks)) {
-      bar_dirty_ = true;
-    }
-  }
-  // A picture (or the bar) waiting to be shown is painted at the next
-  // refresh; with none, the loop sleeps until the program can present
-  // again, and while playback is held until the user does something.
-  const bool waiting = whole_ || bar_dirty_ || machine_->vga.ChangeCount() != shown_changes_;
-  auto look = waiting ? next_refresh_
-              : held  ? steady_clock::time_point::max()
-                      : std::max(next_refresh_, NextLook(*machine_, now + refresh_period_));
-  if (bar && !info_ && bar_until_ > now) look = std::min(look, std::max(bar_until_, next_refresh_));
-  // A step or a seek under way ends in a hold within milliseconds: look
-  // often, so that its picture is painted as soon as it stands.
-  if (!held && host_.Busy()) look = std::min(look, now + kBusyLook);
+  if (OverlayDue(now)) bar_dirty_ = true;
+  // The bar and the message go when their time is over.
+  auto deadline = message_.Until(now);
+  if (BarShown() && !info_ && bar_until_ > now) deadline = std::min(deadline, bar_until_);
+  const bool waiting = whole_ || bar_dirty_ || diff_.Pending(*machine_);
   SDL_Event event;
-  if (events_.Next(&event, PollTimeoutMs(look))) {
+  if (events_.Next(&event,
+                   PollTimeoutMs(schedule_.Look(host_, *machine_, held, waiting, deadline)))) {
     HandleEvent(event);
     while (SDL_PollEvent(&event)) HandleEvent(event);
   }
   now = steady_clock::now();
-  if (now < next_refresh_) return;
-  if (BarShown() != bar_on_screen_) bar_dirty_ = true;
-  if (!whole_ && !bar_dirty_ && machine_->vga.ChangeCount() == shown_changes_) return;
+  if (!schedule_.Due(now)) return;
+  if (OverlayDue(now)) bar_dirty_ = true;
+  if (!whole_ && !bar_dirty_ && !diff_.Pending(*machine_)) return;
   Repaint();
-  next_refresh_ = now + refresh_period_;
+  schedule_.Painted(now);
+}
+
+bool WindowScreen::OverlayDue(std::chrono::steady_clock::time_point now) {
+  const bool bar = BarShown();
+  if (bar != bar_on_screen_) return true;
+  if (bar) {
+    const PlaybackState state = host_.State();
+    if (state.frame != bar_state_.frame || state.paused != bar_state_.paused ||
+        state.speed_step != bar_state_.speed_step || state.file != bar_state_.file ||
+        (info_ && state.ticks != bar_state_.ticks)) {
+      return true;
+    }
+  }
+  if (!message_.Shown(now)) return !message_shown_.empty();
+  return message_.Text(host_.State(), now) != message_shown_;
+}
+
+void WindowScreen::Retitle(const std::string& title) {
+  SDL_SetWindowTitle(window_, title.c_str());
 }
 
 void WindowScreen::Wake() {
@@ -210,8 +221,8 @@ BarLayout WindowScreen::Bar() const {
   SDL_GetWindowSize(window_, &w, &h);
   // Room for the longest label of this file: its name and "frame N/N".
   const PlaybackState state = bar_state_;
-  const std::string longest = state.file + " frame " + std::to_string(state.frame_count) + "/" +
-                              std::to_string(state.frame_count);
+  const std::string longest = FileLabel(state) + " frame " + std::to_string(state.frame_count) +
+                              "/" + std::to_string(state.frame_count);
   return LayOutBar(Letterbox(w, h, shape_), int(longest.size()));
 }
 
@@ -255,14 +266,22 @@ void WindowScreen::HandleKey(const SDL_KeyboardEvent& key) {
   }
   const ControlAction action = ControlOfKey(key.keysym);
   if (key.repeat && !Repeats(action)) return;
+  Act(action);
+}
+
+void WindowScreen::Act(ControlAction action) {
+  if (action == ControlAction::kNone) return;
   if (action == ControlAction::kQuit) {
     host_.Quit(0);
-  } else if (action == ControlAction::kToggleInfo) {
+    return;
+  }
+  if (action == ControlAction::kToggleInfo) {
     info_ = !info_;
     bar_dirty_ = true;
   } else {
     host_.Control(action);
   }
+  message_.Show(action, std::chrono::steady_clock::now(), info_);
 }
 
 void WindowScreen::HandleMotion(int x, int y) {
@@ -318,7 +337,7 @@ void WindowScreen::HandleClick(const SDL_MouseButtonEvent& button) {
       const PictureRect picture = Letterbox(w, h, shape_);
       if (button.x >= picture.x && button.x < picture.x + picture.w && button.y >= picture.y &&
           button.y < picture.y + picture.h) {
-        host_.Control(ControlAction::kTogglePause);
+        Act(ControlAction::kTogglePause);
       }
       break;
     }
@@ -335,39 +354,30 @@ void WindowScreen::ToggleFullscreen() {
   whole_ = true;
 }
 
-// Rows [first, last) of the new scanout that differ from what is shown.
-bool WindowScreen::ChangedRows(int& first, int& last) const {
-  const size_t width = size_t(image_->width);
-  auto row_differs = [&](int y) {
-    return std::memcmp(&image_->pixels[y * width], &shown_->pixels[y * width], width) != 0;
-  };
-  first = 0;
-  while (first < image_->height && !row_differs(first)) ++first;
-  if (first == image_->height) return false;
-  last = image_->height;
-  while (!row_differs(last - 1)) --last;
-  return true;
-}
-
 void WindowScreen::Repaint() {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) {
     Report(SdlCall::kGetWindowSurface);
     return;  // again at the next refresh
   }
-  shown_changes_ = machine_->vga.ChangeCount();  // before the scanout: a change during it repaints
-  machine_->vga.Scanout(*image_);
-  if (!image_->graphics) return;
-  shape_ = ShapeOf(*image_);
+  diff_.Take(*machine_);
+  const ScanoutImage& image = diff_.image();
+  if (!image.graphics) return;
+  shape_ = ShapeOf(image);
   const PictureRect target = Letterbox(surface->w, surface->h, shape_);
+  const auto now = std::chrono::steady_clock::now();
   const bool bar = BarShown();
-  if (bar) bar_state_ = host_.State();  // only the bar shows it
-  // The bar, and the picture where it was, go in a whole repaint.
-  bool whole = whole_ || bar || bar_on_screen_ || image_->width != shown_->width ||
-               image_->height != shown_->height || image_->dac != shown_->dac ||
-               int(x_map_.size()) != target.w;
-  int first = 0, last = image_->height;
-  if (!whole && !ChangedRows(first, last)) return;
+  const bool message = message_.Shown(now);
+  // Only the bar and the message show the state.
+  const PlaybackState state = bar || message ? host_.State() : PlaybackState{};
+  if (bar) bar_state_ = state;
+  const std::string text = message_.Text(state, now);
+  // The bar and the message, and the picture where they were, go in a
+  // whole repaint.
+  const bool whole = whole_ || bar || bar_on_screen_ || !text.empty() || !message_shown_.empty() ||
+                     diff_.NewFormat() || int(x_map_.size()) != target.w;
+  int first = 0, last = image.height;
+  if (!whole && !diff_.ChangedRows(first, last)) return;
   // A frame that cannot be painted is skipped; the next one paints the whole
   // window.
   whole_ = true;
@@ -376,7 +386,7 @@ void WindowScreen::Repaint() {
     return;
   }
   SDL_Rect band{target.x, target.y, target.w, 0};
-  if (!DrawScanoutRows(surface, *image_, target, first, last, x_map_, band)) {
+  if (!DrawScanoutRows(surface, image, target, first, last, x_map_, band)) {
     Report(SdlCall::kLockSurface);
     return;
   }
@@ -385,14 +395,19 @@ void WindowScreen::Repaint() {
     Report(SdlCall::kFillRect);
     return;
   }
+  if (!text.empty() && !DrawMessage(surface, target, text)) {
+    Report(SdlCall::kFillRect);
+    return;
+  }
   bar_on_screen_ = bar;
+  message_shown_ = text;
   bar_dirty_ = false;
   if (whole ? SDL_UpdateWindowSurface(window_) != 0
             : band.h > 0 && SDL_UpdateWindowSurfaceRects(window_, &band, 1) != 0) {
     Report(SdlCall::kUpdateWindowSurface);
     return;
   }
-  std::swap(image_, shown_);
+  diff_.Shown();
   whole_ = false;
 }
 

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "desktop/key_message.h"
+#include "desktop/repaint_schedule.h"
+#include "desktop/scanout_diff.h"
 #include "desktop/screen.h"
 #include "machine/vga.h"
 #include "window/control_bar.h"
@@ -27,7 +30,9 @@ class Machine;
 // controls, every key; closing the window stops the program. The mouse is
 // the host's: a click on the picture pauses and resumes, and moving it shows
 // the control bar over the bottom of the picture until it has been still
-// for 2 s. Until the mouse moves, every pixel is the program's.
+// for 2 s. A control key's answer ("Paused", "Frame 12/90") stands over the
+// top left of the picture for a second. Until the mouse moves or a control
+// key is pressed, every pixel is the program's.
 class WindowScreen : public Screen {
  public:
   // Opens the window, painted black, through the first of SDL's video
@@ -41,6 +46,7 @@ class WindowScreen : public Screen {
 
   void Step() override;
   void Wake() override;
+  void Retitle(const std::string& title) override;
 
  private:
   explicit WindowScreen(ScreenHost& host);
@@ -51,6 +57,11 @@ class WindowScreen : public Screen {
   BarLayout Bar() const;
   // The bar is to be shown: moved, clicked on, or pinned with the info line.
   bool BarShown() const;
+  // A control: carried out, and answered over the picture.
+  void Act(ControlAction action);
+  // The bar or the key's message is to be drawn, or taken away, or says
+  // something else than the window shows.
+  bool OverlayDue(std::chrono::steady_clock::time_point now);
   void ToggleFullscreen();
   // The SDL calls of the playback whose failure is reported.
   enum class SdlCall : unsigned {
@@ -61,7 +72,6 @@ class WindowScreen : public Screen {
     kSetWindowFullscreen,
   };
   void Repaint();
-  bool ChangedRows(int& first, int& last) const;
   // One line on stderr with SDL's error, the first time `call` fails.
   void Report(SdlCall call);
 
@@ -70,12 +80,9 @@ class WindowScreen : public Screen {
   SDL_Window* window_ = nullptr;
   uint32_t wake_event_ = 0;
   SdlEventWait events_{nullptr};
-  std::unique_ptr<ScanoutImage> image_;
-  std::unique_ptr<ScanoutImage> shown_;  // what the window shows now
-  bool whole_ = true;                    // next repaint covers the whole window
-  uint64_t shown_changes_ = ~uint64_t{0};
-  std::chrono::steady_clock::duration refresh_period_;
-  std::chrono::steady_clock::time_point next_refresh_;
+  ScanoutDiff diff_;
+  bool whole_ = true;                                        // next repaint covers the whole window
+  RepaintSchedule schedule_{std::chrono::milliseconds(16)};  // at the display's refresh
   std::vector<int> x_map_;  // window column in the picture -> scanout column
   WindowShape shape_;      // of the picture last scanned out
   unsigned reported_ = 0;   // bit per SdlCall whose failure was reported
@@ -88,6 +95,9 @@ class WindowScreen : public Screen {
   uint32_t hover_frame_ = 0;                           // the seek bar's frame under the pointer
   PlaybackState bar_state_;                            // what the bar showed
   bool bar_dirty_ = false;
+  // A control key's answer.
+  KeyMessage message_;
+  std::string message_shown_;  // what the last repaint drew; empty for none
 };
 
 }  // namespace palomire

@@ -54,9 +54,30 @@ INSTANTIATE_TEST_SUITE_P(
         TerminalCase{"Backspace", "\x7f\x08", {A::kNormalSpeed, A::kNormalSpeed}},
         TerminalCase{"LoneEscape", "\x1b", {A::kQuit}},
         TerminalCase{"AltWithAKey", "\x1bq.", {A::kNone, A::kFrameForward}},
-        TerminalCase{"OtherSequences", "\x1b[5~\x1b[A.", {A::kNone, A::kNone, A::kFrameForward}},
+        TerminalCase{"PageKeysAndEnter",
+                     "\x1b[5~\x1b[6~\r\n",
+                     {A::kPreviousFile, A::kNextFile, A::kNextFile, A::kNextFile}},
+        TerminalCase{"OtherSequences", "\x1b[2~\x1b[A.", {A::kNone, A::kNone, A::kFrameForward}},
         TerminalCase{"CutShort", "\x1b[1;", {A::kNone}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// While more may come, an ESC or a sequence at the end of the bytes read
+// so far is the start of a key and takes nothing; the keys before it are
+// taken as they are.
+TEST(TerminalKey, TheStartOfAKeyAtTheEndWaitsWhileMoreMayCome) {
+  for (const std::string_view start : {"\x1b", "\x1b[", "\x1b[1;", "\x1bO", "\x1b[5"}) {
+    size_t used = 9;
+    EXPECT_EQ(TerminalKey(start, used, true), ControlAction::kNone) << start.substr(1);
+    EXPECT_EQ(used, 0u) << start.substr(1);
+  }
+  size_t used = 0;
+  EXPECT_EQ(TerminalKey("\x1b[C\x1b", used, true), ControlAction::kSeekForward);
+  EXPECT_EQ(used, 3u);
+  EXPECT_EQ(TerminalKey(".\x1b", used, true), ControlAction::kFrameForward);
+  EXPECT_EQ(used, 1u);
+  EXPECT_EQ(TerminalKey("\x1bq", used, true), ControlAction::kNone);  // Alt+q: whole
+  EXPECT_EQ(used, 2u);
+}
 
 // The bar of a 960x720 picture: 30 pixels high along its bottom; the seek
 // bar's first and last columns stand for the first and last frame.

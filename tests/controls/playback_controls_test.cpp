@@ -128,11 +128,15 @@ TEST_P(ControlsTable, EveryVerbLeavesTheRecordersPictureAndPalette) {
       {"a frame back to that pass's first", [](auto& c) { c.StepFrames(-1); }, 13, true, true},
       {"a frame back into the first pass", [](auto& c) { c.StepFrames(-1); }, 11, true, true},
       {"frame 3 of the pass shown", [](auto& c) { c.SeekInPass(3); }, 5, true, true},
-      {"restart", [](auto& c) { c.Restart(); }, 1, false, true},
+      // Restart shows frame 1 whole, its palette and its picture.
+      {"restart", [](auto& c) { c.Restart(); }, 2, true, true},
+      {"a chunk back to the first", [](auto& c) { c.StepChunks(-1); }, 1, false, true},
       {"no chunk before the first", [](auto& c) { c.StepChunks(-1); }, 1, false, false},
       {"no frame before the first", [](auto& c) { c.StepFrames(-1); }, 1, false, false},
       {"5 s on", [](auto& c) { c.SeekSeconds(5); }, ahead, false, false},
       {"5 s back", [](auto& c) { c.SeekSeconds(-5); }, back, false, true},
+      // From before frame 1's end the restart runs on to it.
+      {"restart again", [](auto& c) { c.Restart(); }, 2, true, back > 2},
   };
 
   PlaybackControls controls(file.path());

@@ -91,17 +91,36 @@ INSTANTIATE_TEST_SUITE_P(Frames, StartAt,
                                   (c.piped ? "Piped" : "");
                          });
 
-TEST(StartAt, AFrameTheRunNeverReachesWritesNothingButTheExit) {
+// Two passes of 8 frames end with frame 16: a start after it is refused
+// with the frame count, the status of a command line that cannot be
+// carried out, and nothing written but the exit.
+TEST(StartAt, PastTheLastFrameOfEveryPassIsRefused) {
   TempFile file(BlockAnimation(200), "blocks.fli");
   const std::string trace = file.dir() + "/trace.jsonl";
-  const ShellRun run =
-      RunShell(std::string(PALOMIRE_RECORD_BIN) + " " + file.path() +
-               " --passes 2 --start-at 18 --frames " + file.dir() + "/frames --trace " + trace);
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_TRUE(TempDir::NamesIn(file.dir() + "/frames").empty());
-  const std::vector<std::string> lines = LinesOf(ReadFile(trace));
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_NE(lines[0].find("\"event\":\"exit\""), std::string::npos);
+  for (const int start_at : {16, 17}) {
+    SCOPED_TRACE(start_at);
+    const std::string frames = file.dir() + "/frames" + std::to_string(start_at);
+    const ShellRun run =
+        RunShell(std::string(PALOMIRE_RECORD_BIN) + " " + file.path() + " --passes 2 --start-at " +
+                 std::to_string(start_at) + " --frames " + frames + " --trace " + trace);
+    if (start_at == 16) {
+      EXPECT_EQ(run.status, 0) << run.err;
+      EXPECT_EQ(TempDir::NamesIn(frames), std::vector<std::string>{"00016.png"});
+      continue;
+    }
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "palomire-record: --start-at 17 is past the last frame: " + file.path() +
+                           " has 8 frames, 16 in 2 passes\n");
+    EXPECT_TRUE(TempDir::NamesIn(frames).empty());
+    const std::vector<std::string> lines = LinesOf(ReadFile(trace));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("\"event\":\"exit\",\"status\":2"), std::string::npos) << lines[0];
+  }
+  const ShellRun one_pass =
+      RunShell(std::string(PALOMIRE_RECORD_BIN) + " " + file.path() + " --start-at 1000");
+  EXPECT_EQ(one_pass.status, 2);
+  EXPECT_EQ(one_pass.err, "palomire-record: --start-at 1000 is past the last frame: " +
+                              file.path() + " has 8 frames\n");
 }
 
 }  // namespace

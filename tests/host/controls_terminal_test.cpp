@@ -25,12 +25,15 @@ std::string Escape(uint32_t rgb) {
 
 class ControlsTerminal : public ::testing::Test {
  protected:
-  void Start() {
+  // Plays `files` (colours.flc without) with the controls.
+  void Start(std::vector<std::string> files = {}) {
+    if (files.empty()) files = {dir_.Write("colours.flc", ColourFrames(5))};
     std::ostringstream s;
     s << "unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER\nexport COLORTERM=truecolor\n"
       << "cd " << dir_.path() << "\n"
-      << "( echo $BASHPID > pid; exec '" << PALOMIRE_PLAYER_BIN << "' --controls '"
-      << dir_.Write("colours.flc", ColourFrames(5)) << "' )\n"
+      << "( echo $BASHPID > pid; exec '" << PALOMIRE_PLAYER_BIN << "' --controls";
+    for (const std::string& file : files) s << " '" << file << "'";
+    s << " 2> stderr )\n"
       << "echo $? > status.part\nmv status.part status\nexec sleep 600\n";
     pane_.emplace(dir_, s.str(), 120, 40);  // wider than the picture
     ASSERT_TRUE(pane_->ok()) << "tmux did not start";
@@ -58,6 +61,26 @@ class ControlsTerminal : public ::testing::Test {
 
   bool Shows(int frame) {
     return WaitUntil([&] { return FrameShown() == frame; });
+  }
+
+  // The pane's text, without its colours' escapes.
+  std::string Text() {
+    std::string text;
+    const std::string screen = pane_->Capture();
+    for (size_t i = 0; i < screen.size(); ++i) {
+      if (screen[i] != '\x1b') {
+        text += screen[i];
+        continue;
+      }
+      while (i < screen.size() && !(screen[i] >= 'A' && screen[i] <= 'Z') &&
+             !(screen[i] >= 'a' && screen[i] <= 'z')) {
+        ++i;
+      }
+    }
+    return text;
+  }
+  bool ShowsText(const std::string& text) {
+    return WaitUntil([&] { return Text().find(text) != std::string::npos; });
   }
 
   std::optional<int> Status() {
@@ -111,6 +134,81 @@ TEST_F(ControlsTerminal, KeysPauseStepShowTheInfoLineAndQuit) {
 
   pane_->SendKeys("q");
   EXPECT_EQ(Status(), std::optional<int>(0));
+  EXPECT_EQ(pane_->Format("#{alternate_on}"), "0");
+}
+
+// Every control key answers in the info row for a second: over the
+// picture's last row when the picture fills the pane, which is the
+// program's again after it.
+TEST_F(ControlsTerminal, AKeysAnswerStandsInTheInfoRowForASecond) {
+  Start();
+  EXPECT_EQ(Text().find("Paused"), std::string::npos);
+  pane_->SendKeys("Space");
+  ASSERT_TRUE(ShowsText("Paused")) << Text();
+  const int frame = Still();
+  ASSERT_NE(frame, 0);
+  EXPECT_TRUE(WaitUntil([&] { return Text().find("Paused") == std::string::npos; }));
+  // The picture's last row, where it stood, shows the frame's colour again.
+  std::string last;
+  EXPECT_TRUE(WaitUntil([&] {
+    std::istringstream rows(pane_->Capture());
+    std::string row;
+    for (int i = 0; i < 40 && std::getline(rows, row); ++i) last = row;
+    return last.find(Escape(kFrameColours[frame - 1])) != std::string::npos;
+  })) << last;
+  pane_->SendKeys("]");
+  EXPECT_TRUE(ShowsText("Speed x2")) << Text();
+  pane_->SendKeys(".");
+  EXPECT_TRUE(ShowsText("Frame " + std::to_string(NextFrame(frame)) + "/6")) << Text();
+  pane_->SendKeys("Home");
+  EXPECT_TRUE(ShowsText("Restart")) << Text();
+  EXPECT_TRUE(Shows(1)) << "Home did not show frame 1";
+  pane_->SendKeys("q");
+  EXPECT_EQ(Status(), std::optional<int>(0));
+}
+
+// A burst of keys longer than one read: 22 Right arrows, 66 bytes, are 22
+// seeks of 5 s, and no ESC among them is taken for the Esc key.
+TEST_F(ControlsTerminal, ABurstOfArrowsIsSeeksAndNoEscape) {
+  Start();
+  pane_->SendKeys("Space");
+  ASSERT_TRUE(ShowsText("Paused"));
+  pane_->SendKeys(std::vector<std::string>(22, "Right"));
+  pane_->SendKeys("i");
+  std::string text;
+  uint64_t ms = 0;
+  EXPECT_TRUE(WaitUntil([&] {
+    text = Text();
+    const size_t t = text.find("  t ");
+    if (t == std::string::npos || text.find(" ms", t) == std::string::npos) return false;
+    ms = std::stoull(text.substr(t + 4));
+    return ms >= 22 * 5000;
+  })) << text;
+  EXPECT_FALSE(std::filesystem::exists(dir_.File("status"))) << "the burst quit";
+  // Esc alone quits, once nothing follows it.
+  pane_->SendKeys("Escape");
+  EXPECT_EQ(Status(), std::optional<int>(0));
+}
+
+// Several files: the info line gives the file's place in the list; Enter
+// or Page Down goes on, Page Up back; the last file's end is the end.
+TEST_F(ControlsTerminal, SeveralFilesPlayAsAList) {
+  Start({dir_.Write("a.flc", ColourFrames(5)), dir_.Write("b.flc", ColourFrames(5)),
+         dir_.Write("c.flc", ColourFrames(5))});
+  pane_->SendKeys("i");
+  EXPECT_TRUE(ShowsText("a.flc 1/3  frame ")) << Text();
+  pane_->SendKeys("Enter");
+  EXPECT_TRUE(ShowsText("File 2/3 b.flc")) << Text();
+  EXPECT_TRUE(ShowsText("b.flc 2/3  frame ")) << Text();
+  pane_->SendKeys("NPage");
+  EXPECT_TRUE(ShowsText("c.flc 3/3  frame ")) << Text();
+  pane_->SendKeys("PPage");
+  EXPECT_TRUE(ShowsText("b.flc 2/3  frame ")) << Text();
+  pane_->SendKeys("NPage");
+  EXPECT_TRUE(ShowsText("c.flc 3/3  frame ")) << Text();
+  pane_->SendKeys("Enter");
+  EXPECT_EQ(Status(), std::optional<int>(0));
+  EXPECT_EQ(ReadFile(dir_.File("stderr")), "");
   EXPECT_EQ(pane_->Format("#{alternate_on}"), "0");
 }
 

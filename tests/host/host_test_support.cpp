@@ -17,6 +17,11 @@
 
 namespace palomire::testing {
 
+std::string BrokenFrameLines(const std::string& file) {
+  return "Framehead magic\npalomire: " + file + ": a frame header is broken; palomire-info " +
+         file + " shows where\n";
+}
+
 uint32_t QuadrantColour(int x, int y) {
   if (y == 50) return kYellow;
   if (y < 100) return x < 160 ? kRed : kGreen;

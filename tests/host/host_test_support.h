@@ -33,6 +33,10 @@ std::vector<uint8_t> QuadrantAnimation(int height, bool bad_second_frame = false
 constexpr int kBlinkX = 200, kBlinkY = 170;
 std::vector<uint8_t> BlinkingQuadrants(int height);
 
+// What the player says when the bad second frame of QuadrantAnimation ends
+// it: the program's line, then palomire's naming the file `file`.
+std::string BrokenFrameLines(const std::string& file);
+
 // The colour at picture position (x, y) of a 320x200 quadrant picture.
 uint32_t QuadrantColour(int x, int y);
 

@@ -54,19 +54,21 @@ TEST(NoDisplay, UsageAndEarlyMessagesNeedNoDisplayAndClearNothing) {
   EXPECT_EQ(usage.out.find('\x1b'), std::string::npos) << "a screen clear went to a file";
   EXPECT_EQ(usage.err, "");
 
+  // The program's line, then palomire's naming the file and why.
   const Headless missing = RunHeadless(dir, {dir.File("missing.fli")});
   EXPECT_EQ(missing.status, std::optional<int>(1));
-  EXPECT_EQ(missing.out + missing.err, "File not found\n");
+  EXPECT_EQ(missing.out + missing.err, "File not found\npalomire: " + dir.File("missing.fli") +
+                                           ": No such file or directory\n");
 }
 
 TEST(NoDisplay, SdlVideoDriverVariableLetsItPlayHeadless) {
   // With SDL's dummy driver the first frame plays and the broken second one
   // ends it with its own message, not with "nowhere to show".
   TempDir dir;
-  const Headless run = RunHeadless(dir, {dir.Write("a.fli", QuadrantAnimation(200, true))},
-                                   {{"SDL_VIDEODRIVER", "dummy"}});
+  const std::string file = dir.Write("a.fli", QuadrantAnimation(200, true));
+  const Headless run = RunHeadless(dir, {file}, {{"SDL_VIDEODRIVER", "dummy"}});
   EXPECT_EQ(run.status, std::optional<int>(1));
-  EXPECT_EQ(run.out + run.err, "Framehead magic\n");
+  EXPECT_EQ(run.out + run.err, BrokenFrameLines(file));
 }
 
 // After the run, one line on stderr says how arguments that look meant
@@ -78,9 +80,8 @@ TEST(NoDisplay, ArgumentsTakenOtherwiseGetANoticeAfterTheRun) {
     std::string notice;
   } cases[] = {
       {{"abc"}, "palomire: speed \"abc\" is not a number; played with no delay\n"},
-      {{"--help"},
-       "palomire: speed \"--help\" is not a number; played with no delay (--help is an option "
-       "only as the first argument)\n"},
+      // After "--" an option word is a word like any other.
+      {{"--", "--help"}, "palomire: speed \"--help\" is not a number; played with no delay\n"},
       {{"10", "b.flc"},
        "palomire: only FILE [SPEED] is read: \"10\" and \"b.flc\" ignored; played at the "
        "file's own speed\n"},
@@ -88,17 +89,20 @@ TEST(NoDisplay, ArgumentsTakenOtherwiseGetANoticeAfterTheRun) {
   };
   for (const auto& c : cases) {
     TempDir dir;
-    std::vector<std::string> args = {dir.Write("a.fli", QuadrantAnimation(200, true))};
-    args.insert(args.end(), c.after_file.begin(), c.after_file.end());
+    const std::string file = dir.Write("a.fli", QuadrantAnimation(200, true));
+    std::vector<std::string> args = c.after_file;
+    const bool dashes = !args.empty() && args[0] == "--";
+    args.insert(args.begin() + (dashes ? 1 : 0), file);
     const Headless run = RunHeadless(dir, args, {{"SDL_VIDEODRIVER", "dummy"}});
     EXPECT_EQ(run.status, std::optional<int>(1)) << c.after_file[0];
-    EXPECT_EQ(run.out + run.err, "Framehead magic\n" + c.notice);
+    EXPECT_EQ(run.out + run.err, BrokenFrameLines(file) + c.notice);
   }
   // A file the program refuses before it reads the speed, or one with nowhere
   // to be shown, gets no notice: nothing played.
   TempDir dir;
   const Headless missing = RunHeadless(dir, {dir.File("missing.fli"), "abc"});
-  EXPECT_EQ(missing.out + missing.err, "File not found\n");
+  EXPECT_EQ(missing.out + missing.err, "File not found\npalomire: " + dir.File("missing.fli") +
+                                           ": No such file or directory\n");
   const Headless nowhere = RunHeadless(dir, {dir.Write("a.fli", QuadrantAnimation(200)), "abc"});
   EXPECT_EQ(nowhere.status, std::optional<int>(1));
   EXPECT_EQ(nowhere.err.find("palomire: speed"), std::string::npos) << nowhere.err;

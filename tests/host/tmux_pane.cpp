@@ -38,6 +38,12 @@ void TmuxPane::SendKeys(const std::string& keys) {
   Tmux({"send-keys", keys});
 }
 
+void TmuxPane::SendKeys(const std::vector<std::string>& keys) {
+  std::vector<std::string> args = {"send-keys"};
+  args.insert(args.end(), keys.begin(), keys.end());
+  Tmux(args);
+}
+
 void TmuxPane::Resize(int cols, int rows) {
   Tmux({"resize-window", "-x", std::to_string(cols), "-y", std::to_string(rows)});
 }

@@ -23,6 +23,8 @@ class TmuxPane {
   // A tmux format evaluated for the pane, e.g. "#{alternate_on}".
   std::string Format(const std::string& format);
   void SendKeys(const std::string& keys);
+  // Several keys in one go: tmux writes them to the pane's terminal at once.
+  void SendKeys(const std::vector<std::string>& keys);
   void Resize(int cols, int rows);
   // The pane's terminal modes as `stty -g` prints them.
   std::string Modes();

@@ -114,7 +114,9 @@ TEST_F(StagedInstall, DesktopEntryAndMimePackagePassTheirValidators) {
   EXPECT_EQ(caches.status, 0);
   EXPECT_EQ(caches.out, "");
   const std::string entry = ReadFile(Data() + "/applications/palomire.desktop");
-  for (const char* line : {"Exec=palomire --any-size %f\n", "MimeType=video/x-flic;\n",
+  // Opened from the desktop it is a media player: the keys control playback,
+  // the files chosen play as a list, every picture size plays.
+  for (const char* line : {"Exec=palomire --controls --any-size %F\n", "MimeType=video/x-flic;\n",
                            "Icon=palomire\n", "Terminal=false\n"}) {
     EXPECT_NE(entry.find(line), std::string::npos) << line;
   }
@@ -316,6 +318,87 @@ TEST(InstallAndUninstall, TheDirectoriesTheInstallMadeGoWhenLeftEmpty) {
           "opt/palomire/share/icons/hicolor/48x48/apps/other.png", "opt/palomire/share/man/"}));
   EXPECT_EQ(EntriesUnder(lists), std::vector<std::string>{}) << "the lists are left";
 }
+
+// `make install` and `make uninstall` into a live prefix (no DESTDIR), with
+// the build folder and the lists' folder named relative to where they run
+// (as the Makefile's BUILD=build does) or absolute: uninstalling leaves the
+// prefix as it was, the system's caches that the install refreshed
+// refreshed again (another package's type and entry stay known, ours not)
+// and, where nothing else was there, no cache and no directory behind.
+struct LiveCase {
+  const char* name;
+  bool relative;
+  bool other_package;  // the prefix holds another package's type and entry
+};
+
+void PrintTo(const LiveCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class LiveInstall : public ::testing::TestWithParam<LiveCase> {};
+
+TEST_P(LiveInstall, UninstallLeavesThePrefixAsItWas) {
+  const LiveCase c = GetParam();
+  TempDir root;
+  const std::string prefix = root.File("prefix"), data = prefix + "/share";
+  if (c.other_package) {
+    ASSERT_TRUE(std::filesystem::create_directories(data + "/mime/packages"));
+    ASSERT_TRUE(std::filesystem::create_directories(data + "/applications"));
+    std::ofstream(data + "/mime/packages/other.xml")
+        << ("<?xml version=\"1.0\"?>\n<mime-info "
+            "xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+            "<mime-type type=\"text/x-other\"><glob pattern=\"*.other\"/></mime-type>\n"
+            "</mime-info>\n");
+    std::ofstream(data + "/applications/other.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Other\nExec=other %f\n"
+           "MimeType=text/x-other;\n";
+    ASSERT_EQ(RunShell("update-mime-database " + Quoted(data + "/mime") +
+                       " 2>/dev/null && update-desktop-database " + Quoted(data + "/applications"))
+                  .status,
+              0);
+  }
+  const std::vector<std::string> before = EntriesUnder(root.path());
+  const std::string build =
+      c.relative ? std::filesystem::relative(PALOMIRE_BUILD_DIR, root.path()).string()
+                 : std::string(PALOMIRE_BUILD_DIR);
+  const std::string lists = c.relative ? "lists" : root.File("lists");
+  const std::string cmake_dir = std::string(PALOMIRE_SOURCE_DIR) + "/cmake";
+  const std::string in_root =
+      "cd " + Quoted(root.path()) + " && env -u DESTDIR " + Quoted(PALOMIRE_CMAKE);
+  const ShellRun install = RunShell(in_root + " -DBUILD=" + Quoted(build) +
+                                    " -DPREFIX=" + Quoted(prefix) + " -DLISTS=" + Quoted(lists) +
+                                    " -P " + Quoted(cmake_dir + "/Install.cmake") + " 2>&1");
+  ASSERT_EQ(install.status, 0) << install.out;
+  ASSERT_EQ(ReadFile(root.File("lists/installed-files.txt")).rfind(prefix + "/bin/palomire\n", 0),
+            0u)
+      << "the list does not name the installed files";
+  EXPECT_NE(ReadFile(data + "/mime/globs2").find("video/x-flic"), std::string::npos)
+      << "the install did not refresh the MIME cache";
+
+  const ShellRun uninstall =
+      RunShell(in_root + " -DMANIFEST=" + Quoted(lists + "/installed-files.txt") +
+               " -DDIRS=" + Quoted(lists + "/installed-dirs.txt") + " -P " +
+               Quoted(cmake_dir + "/Uninstall.cmake") + " 2>&1");
+  ASSERT_EQ(uninstall.status, 0) << uninstall.out;
+  std::vector<std::string> after = EntriesUnder(root.path());
+  after.erase(std::remove(after.begin(), after.end(), "lists/"), after.end());
+  EXPECT_EQ(after, before);
+  if (c.other_package) {
+    const std::string globs = ReadFile(data + "/mime/globs2");
+    EXPECT_EQ(globs.find("video/x-flic"), std::string::npos) << globs;
+    EXPECT_NE(globs.find("text/x-other"), std::string::npos) << globs;
+    const std::string entries = ReadFile(data + "/applications/mimeinfo.cache");
+    EXPECT_EQ(entries.find("palomire.desktop"), std::string::npos) << entries;
+    EXPECT_NE(entries.find("other.desktop"), std::string::npos) << entries;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, LiveInstall,
+                         ::testing::Values(LiveCase{"RelativeIntoAnEmptyPrefix", true, false},
+                                           LiveCase{"AbsoluteIntoAnEmptyPrefix", false, false},
+                                           LiveCase{"RelativeBesideAnotherPackage", true, true},
+                                           LiveCase{"AbsoluteBesideAnotherPackage", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace palomire::testing

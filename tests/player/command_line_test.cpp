@@ -66,13 +66,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return ArgumentName(info.param.text); });
 
 // What the hosts print after the run, for each way the program takes its
-// arguments: the speed only as the second of exactly two. The options named
-// as counting only first are palomire's; palomire-record has none.
+// arguments: the speed only as the second of exactly two. A command's option
+// word is the program's only after "--", where it is no option.
 TEST(CommandLineNotice, SaysHowArgumentsThatLookMeantOtherwiseWereTaken) {
   const struct {
     std::vector<std::string> args;
     std::optional<std::string> notice;
-    std::vector<std::string_view> first_only = {"--help", "--version", "--controls"};
   } cases[] = {
       {{}, std::nullopt},
       {{"a.fli"}, std::nullopt},
@@ -82,18 +81,7 @@ TEST(CommandLineNotice, SaysHowArgumentsThatLookMeantOtherwiseWereTaken) {
       {{"a.fli", "abc"}, "speed \"abc\" is not a number; played with no delay"},
       {{"a.fli", "b.flc"}, "speed \"b.flc\" is not a number; played with no delay"},
       {{"a.fli", "2147483648"}, "speed \"2147483648\" is out of range; played with no delay"},
-      {{"a.fli", "--help"},
-       "speed \"--help\" is not a number; played with no delay (--help is an option only as "
-       "the first argument)"},
-      {{"a.fli", "--version"},
-       "speed \"--version\" is not a number; played with no delay (--version is an option only "
-       "as the first argument)"},
-      {{"a.fli", "--controls"},
-       "speed \"--controls\" is not a number; played with no delay (--controls is an option "
-       "only as the first argument)"},
-      // palomire-record takes its options anywhere: a speed of "--version"
-      // came after "--", and is no option there.
-      {{"a.fli", "--version"}, "speed \"--version\" is not a number; played with no delay", {}},
+      {{"a.fli", "--version"}, "speed \"--version\" is not a number; played with no delay"},
       {{"a.fli", "1\x1b[2J"}, "speed \"1\\x1b[2J\" is not a number; played with no delay"},
       {{"a.fli", "10", "b.flc"},
        "only FILE [SPEED] is read: \"10\" and \"b.flc\" ignored; played at the file's own speed"},
@@ -105,7 +93,7 @@ TEST(CommandLineNotice, SaysHowArgumentsThatLookMeantOtherwiseWereTaken) {
        "file's own speed"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(CommandLineNotice(c.args, c.first_only), c.notice) << c.args.size() << " arguments";
+    EXPECT_EQ(CommandLineNotice(c.args), c.notice) << c.args.size() << " arguments";
   }
 }
 
@@ -133,10 +121,10 @@ TEST(PictureSizeNotice, NamesTheSizeAndWhatPlaysIt) {
        "way, 4194304 in all"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(PictureSizeNotice("unit.flc", {c.width, c.height}, c.any_size), c.notice);
+    EXPECT_EQ(PictureSizeNotice("unit.flc", c.width, c.height, c.any_size), c.notice);
   }
   // A name is one line, whatever it holds.
-  EXPECT_EQ(PictureSizeNotice("a\nb.flc", {1, 1}, false).find('\n'), std::string::npos);
+  EXPECT_EQ(PictureSizeNotice("a\nb.flc", 1, 1, false).find('\n'), std::string::npos);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@ struct RefusedCase {
   const char* name;
   std::vector<uint8_t> (*file)();
   const char* message;
+  const char* notice;  // the recorder's line after it, after "palomire-record: FILE"
 };
 
 std::vector<uint8_t> WrongMagic() {
@@ -60,13 +61,26 @@ std::vector<uint8_t> TruncatedInsideAChunkHeader() {
   return bytes;
 }
 
+// The endings of the recorder's line for a broken frame and a broken chunk:
+// the inspector says where.
+constexpr const char* kBrokenFrame = ": a frame header is broken; palomire-info FILE shows where";
+constexpr const char* kBadChunk =
+    ": a chunk is of a type it cannot have; palomire-info FILE shows where";
+
 class Refused : public ::testing::TestWithParam<RefusedCase> {};
 
+// The program's one line, and the recorder's line naming the file after it.
 TEST_P(Refused, EndsWithItsOneLineAndEverythingRestored) {
   const Recording r = RecordBytes(GetParam().file());
   EXPECT_EQ(r.status, kFatalErrorExit);
   EXPECT_EQ(r.ErrorLine(), GetParam().message);
-  EXPECT_EQ(r.lines.size(), 1u);
+  ASSERT_EQ(r.lines.size(), 2u);
+  EXPECT_EQ(r.lines[1].handle, Dos::kStderr);
+  std::string notice = GetParam().notice;
+  if (const size_t file = notice.find("FILE"); file != std::string::npos) {
+    notice.replace(file, 4, r.file);
+  }
+  EXPECT_EQ(r.lines[1].text, "palomire-record: " + r.file + notice);
   EXPECT_EQ(r.pit_period_after, 65536u);
   EXPECT_EQ(r.timer_vector_after, r.bios_timer_vector);
   ASSERT_FALSE(r.events.empty());
@@ -76,16 +90,18 @@ TEST_P(Refused, EndsWithItsOneLineAndEverythingRestored) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, Refused,
-    ::testing::Values(RefusedCase{"WrongMagic", &WrongMagic, "FLIHead magic"},
-                      RefusedCase{"Height300", &Height300, "Unsupported resolution"},
-                      RefusedCase{"Width640", &Width640, "Unsupported resolution"},
-                      RefusedCase{"BadFrameType", &BadFrameType, "Framehead magic"},
-                      RefusedCase{"UnknownChunkInFrame", &UnknownChunkInFrame, "Wrong type"},
-                      RefusedCase{"FirstFramePastTheEnd", &FirstFramePastTheEnd, "Framehead magic"},
-                      RefusedCase{"FlcFirstFrameZero", &FlcFirstFrameZero, "Framehead magic"},
-                      RefusedCase{"FiftyBytes", &FiftyBytes, "Framehead magic"},
-                      RefusedCase{"TruncatedChunkHeader", &TruncatedInsideAChunkHeader,
-                                  "Wrong type"}),
+    ::testing::Values(
+        RefusedCase{"WrongMagic", &WrongMagic, "FLIHead magic", ": not a FLIC file (magic 1234h)"},
+        RefusedCase{"Height300", &Height300, "Unsupported resolution",
+                    " is 320x300, which the DOS player does not show; --any-size plays it"},
+        RefusedCase{"Width640", &Width640, "Unsupported resolution",
+                    " is 640x200, which the DOS player does not show; --any-size plays it"},
+        RefusedCase{"BadFrameType", &BadFrameType, "Framehead magic", kBrokenFrame},
+        RefusedCase{"UnknownChunkInFrame", &UnknownChunkInFrame, "Wrong type", kBadChunk},
+        RefusedCase{"FirstFramePastTheEnd", &FirstFramePastTheEnd, "Framehead magic", kBrokenFrame},
+        RefusedCase{"FlcFirstFrameZero", &FlcFirstFrameZero, "Framehead magic", kBrokenFrame},
+        RefusedCase{"FiftyBytes", &FiftyBytes, "Framehead magic", kBrokenFrame},
+        RefusedCase{"TruncatedChunkHeader", &TruncatedInsideAChunkHeader, "Wrong type", kBadChunk}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Refused, MissingFileIsFileNotFound) {
@@ -94,13 +110,19 @@ TEST(Refused, MissingFileIsFileNotFound) {
   const Recording r = Record(options);
   EXPECT_EQ(r.status, kFatalErrorExit);
   EXPECT_EQ(r.ErrorLine(), "File not found");
+  ASSERT_EQ(r.lines.size(), 2u);
+  EXPECT_EQ(r.lines[1].text,
+            "palomire-record: /nonexistent/palomire/none.flc: No such file or directory");
   EXPECT_EQ(r.pit_period_after, 65536u);
 }
 
 TEST(Refused, ADirectoryIsFileNotFound) {
   RecorderOptions options;
   options.args = {"/tmp"};
-  EXPECT_EQ(Record(options).ErrorLine(), "File not found");
+  const Recording r = Record(options);
+  EXPECT_EQ(r.ErrorLine(), "File not found");
+  ASSERT_EQ(r.lines.size(), 2u);
+  EXPECT_EQ(r.lines[1].text, "palomire-record: /tmp: Is a directory");
 }
 
 TEST(Refused, ADeviceTooLargeToHoldIsSaidBeforeFileNotFound) {
@@ -111,11 +133,12 @@ TEST(Refused, ADeviceTooLargeToHoldIsSaidBeforeFileNotFound) {
   Recorder recorder(options);
   recorder.GetMachine().dos.SetMostUnseekableBytes(size_t{1} << 20);
   EXPECT_EQ(recorder.Run(), kFatalErrorExit);
-  ASSERT_EQ(recorder.TextLines().size(), 2u);
+  ASSERT_EQ(recorder.TextLines().size(), 3u);
   EXPECT_EQ(recorder.TextLines()[0].handle, Dos::kStderr);
   EXPECT_EQ(recorder.TextLines()[0].text,
             "/dev/zero: more than 1 MiB from a pipe or device, more than is held in memory");
   EXPECT_EQ(recorder.TextLines()[1].text, "File not found");
+  EXPECT_EQ(recorder.TextLines()[2].text, "palomire-record: /dev/zero: File too large");
 }
 
 TEST(Refused, ReadOnlyFilePlays) {

@@ -85,17 +85,11 @@ struct MachineWatch : MachineObserver {
   std::vector<uint16_t> modes;
 };
 
-struct RefusalWatch : PlayerEvents {
-  void PictureRefused(uint16_t width, uint16_t height) override { refused = {width, height}; }
-  std::optional<std::pair<int, int>> refused;
-};
-
 struct OwnSizeRun {
   int status = -1;
   std::vector<uint16_t> modes;
   size_t conventional = 0, extended = 0;  // memory taken
   std::vector<TextLine> lines;
-  std::optional<std::pair<int, int>> refused;
 };
 
 OwnSizeRun PlayOnMachine(const std::vector<uint8_t>& file, bool any_size,
@@ -107,14 +101,12 @@ OwnSizeRun PlayOnMachine(const std::vector<uint8_t>& file, bool any_size,
   machine.keyboard.Push({0x39, ' '});  // ends playback after the first frame
   if (extended_memory != 0) machine.dos.SetExtendedMemory(extended_memory);
   const size_t conventional = machine.dos.FreeMemory(), extended = machine.dos.ExtendedMemory();
-  RefusalWatch refusal;
   OwnSizeRun out;
-  out.status = RunProgram(machine, {temp.path()}, &refusal, ProgramOptions{any_size});
+  out.status = RunProgram(machine, {temp.path()}, nullptr, ProgramOptions{any_size});
   out.modes = watch.modes;
   out.conventional = conventional - machine.dos.FreeMemory();
   out.extended = extended - machine.dos.ExtendedMemory();
   out.lines = machine.dos.Lines();
-  out.refused = refusal.refused;
   return out;
 }
 
@@ -136,7 +128,6 @@ TEST(OwnSize, PlaysInTheLinearModeOfItsSizeWithBuffersFromExtendedMemory) {
     EXPECT_EQ(run.modes, (std::vector<uint16_t>{kOwnSizeMode, Bios::kTextMode3}));
     EXPECT_EQ(run.conventional, kChunkBufferBytes);  // the chunk buffer obtained at the open
     EXPECT_EQ(run.extended, c.extended);
-    EXPECT_FALSE(run.refused);
   }
   // Its pictures are the file's own size, with square pixels.
   const Recording recording = RecordWith(OwnSizeFile(99, 51), true, 1);
@@ -170,7 +161,6 @@ TEST(OwnSize, SizesNotPlayedAreRefusedBeforeAnyModeIsSet) {
     ASSERT_FALSE(run.lines.empty());
     EXPECT_EQ(run.lines.back().text, "Unsupported resolution");
     EXPECT_EQ(run.modes, std::vector<uint16_t>{Bios::kTextMode3});
-    EXPECT_EQ(run.refused, std::make_optional(std::pair<int, int>{c.width, c.height}));
     EXPECT_EQ(run.extended, 0u);
   }
 }

@@ -106,9 +106,11 @@ TEST(RecorderCli, StatusesOfUsageErrorsAndFatalErrors) {
   EXPECT_EQ(after_dashes.err,
             "palomire-record: speed \"--version\" is not a number; played with no delay\n");
 
+  // The program's line, then the recorder's naming the file and why.
   const ShellRun missing = RunRecorder(file.dir() + "/none.flc");
   EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.err, "File not found\n");
+  EXPECT_EQ(missing.err, "File not found\npalomire-record: " + file.dir() +
+                             "/none.flc: No such file or directory\n");
   EXPECT_EQ(missing.out, "");
 }
 
@@ -202,7 +204,7 @@ TEST(RecorderCli, AnExportWriteFailureLeavesNoPartialFile) {
     // A run that fails for its own reasons writes no file either.
     const ShellRun missing = RunRecorder(dir.File("none.flc") + " " + option + " " + out);
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err, "File not found\n");
+    EXPECT_EQ(missing.err.rfind("File not found\n", 0), 0u) << missing.err;
     EXPECT_EQ(dir.Names(), std::vector<std::string>{});
   }
 }

@@ -30,8 +30,9 @@ std::string Recording::ErrorLine() const {
 
 Recording Record(RecorderOptions options, uint64_t max_presentations, size_t free_memory) {
   if (max_presentations != 0) options.max_presentations = max_presentations;
-  Recorder recorder(std::move(options));
   Recording out;
+  if (!options.args.empty()) out.file = options.args[0];
+  Recorder recorder(std::move(options));
   recorder.on_picture = [&out](const ScanoutImage& image) { out.pictures.push_back(image); };
   Machine& machine = recorder.GetMachine();
   if (free_memory != 0) machine.dos.SetFreeMemory(free_memory);

@@ -28,6 +28,7 @@ class TempFile {
 
 // What one in-process recorder run produced.
 struct Recording {
+  std::string file;  // the file played
   int status = -1;
   std::vector<TraceEvent> events;
   std::vector<ScanoutImage> pictures;  // one per frame (or per chunk with every_chunk)

@@ -221,7 +221,7 @@ TEST(Thumbnail, APostageStampWhenThePlayerShowsNothing) {
   TempDir dir;
   const std::string input = ReadOnlyInput(dir, "stamp.flc", b.Build());
   const ShellRun refused = RunShell(std::string(PALOMIRE_RECORD_BIN) + " " + input + " 2>&1");
-  ASSERT_EQ(refused.out, "Wrong type\n");
+  ASSERT_EQ(refused.out.rfind("Wrong type\n", 0), 0u) << refused.out;  // the player's own line
   const ShellRun run = Thumbnail(input + " " + dir.File("thumb.png"));
   ASSERT_EQ(run.status, 0) << run.err;
   const std::optional<PngPicture> thumbnail = ReadThumbnail(dir.File("thumb.png"));

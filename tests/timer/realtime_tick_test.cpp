@@ -171,14 +171,14 @@ TEST(DesktopClock, WhilePausedNoTickComesAndResumedTheWaitEnds) {
 // recorder's real time does: within a microsecond of the edge.
 TEST(DesktopClock, TheControlledProgramSleepsWithAMicrosecondOfTimerSlack) {
   testing::TempFile file(testing::BlackFrames(2, 1, 100).Build());
-  ThreadedControls controls(file.path(), /*keyboard_controls=*/false, nullptr);
+  ThreadedControls controls({{file.path()}}, /*keyboard_controls=*/false, nullptr);
   std::atomic<bool> held{false};
   controls.on_held = [&] { held.store(true); };
   controls.Control(ControlAction::kFrameForward);  // held at the end of frame 1
   int status = -1;
   int slack_ns = 0;
   std::thread program([&] {
-    status = controls.RunProgram({file.path()});
+    status = controls.RunProgram();
     slack_ns = prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
   });
   ASSERT_TRUE(testing::WaitUntil([&] { return held.load(); }));

@@ -84,8 +84,8 @@ module.exports = function controlsTests() {
         {what: 'Next frame', frame: 42},
         {what: 'Previous frame', frame: 41},
         {what: 'Previous frame', frame: 40},
-        // Restart holds at the first presentation, frame 1's palette on a black picture.
-        {what: 'Restart', frame: 1, presented: 1},
+        // Restart shows frame 1 whole, its palette and its picture, as a step there does.
+        {what: 'Restart', frame: 1},
         {what: 'Next frame', frame: 2},
       ];
       for (const {what, frame, presented} of steps) {
