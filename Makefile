@@ -63,8 +63,10 @@ deb: all
 	cd $(BUILD) && cpack -G DEB
 
 # System libraries that SDL loads keep one-time allocations to the end: not reported.
+# The controls' random verbs run ten times as many sequences here.
 check-asan:
 	LSAN_OPTIONS="suppressions=$(CURDIR)/tests/lsan.supp print_suppressions=0" \
+	PALOMIRE_VERB_SEQUENCES=10000 \
 		$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DPALOMIRE_SANITIZE=address"
 
 # The suites labelled "threaded" (tests/CMakeLists.txt) under ThreadSanitizer,

@@ -52,6 +52,7 @@ int ControlledRun::Run(const std::vector<std::string>& args, ProgramOptions opti
       if (!shown_) shown_ = running_;
       if (quit_code_ >= 0) running_->RequestBreak(quit_code_);
       stops_ = StopCounter{};
+      palette_ahead_ = false;
       ticks_base_ = kTimerNotStarted;
       timer_ = &run->timer;
       paused_ = false;
@@ -76,7 +77,17 @@ void ControlledRun::Quit(int exit_code) {
 }
 
 void ControlledRun::PushKey(Keystroke key) {
-  if (running_) running_->keyboard.Push(key);
+  if (controls_.Busy()) {
+    if (waiting_keys_.size() < Keyboard::kCapacity) waiting_keys_.push_back(key);
+  } else if (running_) {
+    running_->keyboard.Push(key);
+  }
+}
+
+void ControlledRun::ShowRunning() {
+  shown_ = running_;
+  for (const Keystroke& key : waiting_keys_) running_->keyboard.Push(key);
+  waiting_keys_.clear();
 }
 
 void ControlledRun::VideoModeSet(uint16_t mode) {
@@ -84,6 +95,7 @@ void ControlledRun::VideoModeSet(uint16_t mode) {
 }
 
 void ControlledRun::DacLoaded() {
+  palette_ahead_ = true;
   observer_->DacLoaded();
 }
 
@@ -125,17 +137,24 @@ void ControlledRun::FrameDone(int pass, int frame) {
 
 void ControlledRun::AtStop(const PlaybackStop& stop) {
   HostLock lock(host_);
+  palette_ahead_ = false;
   PlaybackNext next = controls_.AtStop(stop);
-  if (next != PlaybackNext::kRunAhead) shown_ = running_;  // a replay has reached its target
+  const auto landed = [](PlaybackNext next) {
+    return next == PlaybackNext::kPlay || next == PlaybackNext::kHold;
+  };
+  if (landed(next)) ShowRunning();  // a replay has reached its target
   host_.Stopped(stop, next);
   for (;;) {
     next = controls_.Next();  // the host may have changed something
-    if (running_->BreakRequested()) return;
+    if (running_->BreakRequested()) break;
     if (next == PlaybackNext::kReplay) throw ReplayRun{};
+    // A verb whose target is this stop finds the program there already.
+    if (landed(next)) ShowRunning();
     Apply(next);
-    if (next != PlaybackNext::kHold) return;
+    if (next != PlaybackNext::kHold) break;
     host_.Wait(ControlHost::kForever, *running_, running_->Wakeups());
   }
+  controls_.LeftStop();
 }
 
 bool ControlledRun::Apply(PlaybackNext next) {
@@ -167,9 +186,15 @@ ControlledRun::Nanoseconds ControlledRun::Now() {
 
 void ControlledRun::SleepUntil(Nanoseconds when, uint32_t wakeups_seen) {
   HostLock lock(host_);
-  const PlaybackNext next = controls_.Next();
+  PlaybackNext next = controls_.Next();
   if (running_->BreakRequested()) return;
   if (next == PlaybackNext::kReplay) throw ReplayRun{};
+  // Held here, the screen would show the colours of the presentation to come
+  // under the stop before: the program is carried on to it in no time, and
+  // held there.
+  if (next == PlaybackNext::kHold && palette_ahead_) next = PlaybackNext::kRunAhead;
+  // Keys wait for a target a file with no frames has dropped.
+  if (next == PlaybackNext::kPlay || next == PlaybackNext::kHold) ShowRunning();
   if (Apply(next)) {
     running_->Wake();  // the halt ends, and the next one goes by the new rule
     return;

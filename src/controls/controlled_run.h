@@ -68,7 +68,9 @@ class ControlledRun : public MachineObserver, public PlayerEvents, private HaltT
   // Ends the run with `exit_code` at once, as closing the window does; no
   // replay begins after it.
   void Quit(int exit_code);
-  // A key for the program, into the keyboard buffer of the machine that runs.
+  // A key for the program, into the keyboard buffer of the machine that goes
+  // on: while a step or a seek is under way (a replay may throw the running
+  // machine away), it waits for the stop where the target is reached.
   void PushKey(Keystroke key);
   // Runs of the program so far: 1, and one more for every replay.
   uint64_t Runs() const { return runs_; }
@@ -97,6 +99,9 @@ class ControlledRun : public MachineObserver, public PlayerEvents, private HaltT
   // source as `next` wants them. True when a halt in progress must look again.
   bool Apply(PlaybackNext next);
   void AtStop(const PlaybackStop& stop);
+  // The running machine is the one shown from now on; the keys that waited
+  // for it go into its keyboard buffer.
+  void ShowRunning();
   uint64_t Ticks() const;
   struct RunMachine;
 
@@ -106,6 +111,11 @@ class ControlledRun : public MachineObserver, public PlayerEvents, private HaltT
   MachineObserver* observer_;
   std::shared_ptr<Machine> running_;
   std::shared_ptr<Machine> shown_;
+  std::vector<Keystroke> waiting_keys_;  // for the machine a step or a seek lands on
+  // The DAC was loaded since the last stop: the program is in the wait after
+  // a palette chunk, and the screen shows the colours of the presentation
+  // that ends it.
+  bool palette_ahead_ = false;
   int quit_code_ = -1;
   uint64_t runs_ = 0;
   // A pipe's bytes, read by the first run, for every replay.

@@ -132,6 +132,7 @@ PlaybackNext PlaybackControls::AtStop(const PlaybackStop& stop) {
   // without a delay, where a seek by time has nowhere further to go.
   const bool clock_still = run_presented_ && !stop.frame_end && stop.ticks == run_previous_ticks_;
   run_ = stop;
+  at_stop_ = true;
   if (!stop.frame_end) {
     run_presented_ = true;
     run_previous_ticks_ = stop.ticks;
@@ -162,6 +163,7 @@ PlaybackNext PlaybackControls::Next() const {
 void PlaybackControls::ReplayStarted() {
   replay_ = false;
   run_ = PlaybackStop{};
+  at_stop_ = false;
   run_presented_ = false;
   run_previous_ticks_ = 0;
 }
@@ -173,12 +175,15 @@ void PlaybackControls::SetTarget(Target target) {
   target_ = target;
   target_from_ = replay_ ? 0 : run_.frames_done;
   if (replay_) return;  // the fresh run starts from the beginning: anything lies ahead
-  if (Behind(target)) {
+  // A program that has gone on from its last stop (it decodes, or waits) can
+  // no longer be held there: a target at that stop lies behind it too.
+  const bool at_run = (run_.presentation > 0 || run_.frame_end) && Reached(run_);
+  if (Behind(target) || (at_run && !at_stop_)) {
     replay_ = true;
     target_from_ = 0;
     return;
   }
-  if ((run_.presentation > 0 || run_.frame_end) && Reached(run_)) {
+  if (at_run) {
     target_ = Target{};  // the program stands there already
     shown_ = run_;
   }

@@ -81,8 +81,11 @@ class PlaybackControls {
   // The program's side. The program has read the file's header: its frame
   // count. A target set before it is dropped when there are no frames.
   void SetFrameCount(uint32_t frame_count);
-  // At every stop: records it and says what to do next.
+  // At every stop: records it and says what to do next. The program stands
+  // there until LeftStop.
   PlaybackNext AtStop(const PlaybackStop& stop);
+  // The program goes on from its stop: a target there lies behind it now.
+  void LeftStop() { at_stop_ = false; }
   // While the program waits or is held: what to do now.
   PlaybackNext Next() const;
   // A fresh run of the program has begun: its stops count from the start.
@@ -110,8 +113,9 @@ class PlaybackControls {
   bool frame_count_read_ = false;
   bool paused_ = false;
   int speed_step_ = 0;
-  PlaybackStop shown_;  // last stop shown to the user
-  PlaybackStop run_;    // last stop of the running program
+  PlaybackStop shown_;    // last stop shown to the user
+  PlaybackStop run_;      // last stop of the running program
+  bool at_stop_ = false;  // the program stands at `run_`, between AtStop and LeftStop
   bool run_presented_ = false;
   uint64_t run_previous_ticks_ = 0;  // of the presentation before `run_`'s last one
   Target target_;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <exception>
 
+#include "desktop/terminal_owner.h"
 #include "desktop/write_all.h"
 #include "os/ending_signals.h"
 
@@ -81,12 +82,16 @@ std::terminate_handler g_previous_terminate = nullptr;
 
 // Async-signal-safe. The first thread that gets here gives the terminal back;
 // one that comes while it does waits, so that its own death does not cut the
-// give-back short.
+// give-back short. A process in the background leaves the terminal to the
+// one in the foreground, and is not stopped for touching it.
 void GiveBackForCrash() {
   int state = kSet;
   if (g_crash_state.compare_exchange_strong(state, kGivingBack, std::memory_order_acquire)) {
-    WriteAll(STDOUT_FILENO, g_crash.bytes, g_crash.size, kGiveBackPatienceMs);
-    tcsetattr(g_crash.fd, TCSANOW, &g_crash.modes);
+    if (InForeground(g_crash.fd)) {
+      TtouBlocked blocked;
+      WriteAll(STDOUT_FILENO, g_crash.bytes, g_crash.size, kGiveBackPatienceMs);
+      tcsetattr(g_crash.fd, TCSANOW, &g_crash.modes);
+    }
     g_crash_state.store(kGivenBack, std::memory_order_release);
   } else {
     while (state == kGivingBack) state = g_crash_state.load(std::memory_order_acquire);

@@ -72,7 +72,13 @@ int PlayerHost::Run(const std::vector<std::vector<std::string>>& runs) {
       if (screen) screen->Leave();
       StopProcess();
       TakeSignal(SIGCONT);
-      if (screen) screen->Enter();
+      // `kill %1` continues the stopped job to take its signal: it ends
+      // playback without the terminal being taken again.
+      if (const int signal = TakeQuitSignal()) {
+        controls.Quit(128 + signal);
+      } else if (screen) {
+        screen->Enter();
+      }
     } else if (TakeSignal(SIGCONT) && screen) {
       screen->Enter();  // continued without our own stop: the terminal may have been changed
     }

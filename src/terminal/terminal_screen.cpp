@@ -15,6 +15,7 @@
 #include "controls/playback_text.h"
 #include "desktop/host_signals.h"
 #include "desktop/next_look.h"
+#include "desktop/terminal_owner.h"
 #include "desktop/write_all.h"
 #include "machine/machine.h"
 
@@ -82,6 +83,9 @@ void TerminalScreen::Wake() {
 }
 
 void TerminalScreen::Enter() {
+  // Continued in the background (`bg`), the player plays on without the
+  // terminal; it takes it when it is continued in the foreground (`fg`).
+  if (!InForeground(modes_fd_)) return;
   // A continue without a stop before it (SIGSTOP from outside) finds the
   // terminal still taken: keep the modes saved the first time.
   if (!entered_ && tcgetattr(modes_fd_, &saved_) != 0) return;
@@ -91,7 +95,15 @@ void TerminalScreen::Enter() {
   raw.c_lflag &= ~tcflag_t(ICANON | ECHO);  // ISIG stays: Ctrl+C and Ctrl+Z are signals
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  tcsetattr(modes_fd_, TCSANOW, &raw);
+  int set = 0;
+  {
+    TtouBlocked blocked;
+    set = tcsetattr(modes_fd_, TCSANOW, &raw);
+  }
+  if (set != 0 && !entered_) {
+    ClearCrashGiveBack();
+    return;
+  }
   entered_ = true;
   out_ += kTakeScreen;
   cols_ = rows_ = 0;
@@ -105,16 +117,26 @@ void TerminalScreen::Enter() {
 void TerminalScreen::Leave() {
   if (!entered_) return;
   out_.clear();
-  out_ += kGiveBackScreen;
-  Flush();
-  // TCSANOW, not TCSAFLUSH: the key that stopped playback stays unread.
-  tcsetattr(modes_fd_, TCSANOW, &saved_);
+  // In the background the terminal is another program's now: left alone.
+  if (InForeground(modes_fd_)) {
+    TtouBlocked blocked;
+    out_ += kGiveBackScreen;
+    Flush();
+    // TCSANOW, not TCSAFLUSH: the key that stopped playback stays unread.
+    tcsetattr(modes_fd_, TCSANOW, &saved_);
+  }
   ClearCrashGiveBack();
   entered_ = false;
 }
 
 void TerminalScreen::Step() {
   using std::chrono::steady_clock;
+  // Without the terminal (continued in the background) nothing is painted:
+  // the loop sleeps until a signal (SIGCONT from `fg`) or a wake-up.
+  if (!entered_) {
+    WatchKeyboard(-1);
+    return;
+  }
   Machine& shown = host_.Shown();
   if (&shown != machine_) {
     machine_ = &shown;  // a replay reached its target, or another file plays: its picture now
@@ -147,7 +169,10 @@ void TerminalScreen::Step() {
 // keystroke for the program, left where it is; with them, keys are read.
 void TerminalScreen::WatchKeyboard(int timeout_ms) {
   pollfd fds[2] = {{wake_fds_[0], POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
-  const bool watching = watch_keys_ && (host_.KeyboardControls() || !key_pushed_);
+  // In the background what is typed is the foreground's (reading it would
+  // stop the process with SIGTTIN).
+  const bool watching =
+      watch_keys_ && (host_.KeyboardControls() || !key_pushed_) && InForeground(STDIN_FILENO);
   if (poll(fds, watching ? 2 : 1, timeout_ms) <= 0) return;
   if ((fds[0].revents & POLLIN) != 0) {
     char drain[64];
@@ -284,7 +309,9 @@ void TerminalScreen::Flush() {
   // A deadly signal on another thread gave the terminal back: nothing more
   // goes to the user's screen.
   if (out_.empty() || GivenBackForCrash()) return;
-  WriteAll(STDOUT_FILENO, out_.data(), out_.size());
+  // Nor to a terminal the process no longer owns (put in the background
+  // while it had it, by SIGSTOP): Enter redraws all when it is its own again.
+  if (InForeground(STDOUT_FILENO)) WriteAll(STDOUT_FILENO, out_.data(), out_.size());
   out_.clear();
 }
 

@@ -1,7 +1,5 @@
 #include "web/web_host.h"
 
-#include <emscripten.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -10,41 +8,9 @@
 #include "machine/tick_schedule.h"
 #include "machine/vga_rgba.h"
 #include "player/command_line.h"
+#include "web/page_calls.h"
 
 namespace palomire {
-
-namespace {
-
-// How long a yield lasts, as the page is told.
-enum YieldUntil : int {
-  kNextRefresh = 0,  // the page's next display refresh, where it paints
-  kWoken = 1,        // held: until the page changes something
-  kSoon = 2,         // running ahead: only long enough for the page to answer
-};
-
-// clang-format off
-// The page's handlers, looked up on the module object when the event comes.
-EM_JS(void, NotifyVideoMode, (int graphics), {
-  if (Module["onVideoMode"]) Module["onVideoMode"](graphics !== 0);
-});
-// Every stop of the program: a presentation, or a frame's end. `next` is
-// what the controls decided there (PlaybackNext).
-EM_JS(void, NotifyStop, (int frame_end, int pass, int frame, int chunk, int type, double ticks,
-                         double presentation, int next), {
-  if (Module["onStop"]) {
-    Module["onStop"](frame_end !== 0, pass, frame, chunk, type, ticks, presentation, next);
-  }
-});
-
-// Gives the page's thread back to the browser until the page wakes the
-// program again (`until`: YieldUntil; at the next refresh, the first one at
-// least `delay_ms` from now).
-EM_ASYNC_JS(void, YieldToBrowser, (int until, double delay_ms), {
-  await Module["yieldToBrowser"](until, delay_ms);
-});
-// clang-format on
-
-}  // namespace
 
 int WebHost::Run(const std::vector<std::string>& args) {
   // A run suspended in its wait still owns the machine: a second one would
@@ -153,7 +119,7 @@ std::string WebHost::TextScreen() const {
 }
 
 ControlHost::Nanoseconds WebHost::PageNow() {
-  return Nanoseconds(int64_t(emscripten_get_now() * 1e6));
+  return Nanoseconds(int64_t(page::NowMs() * 1e6));
 }
 
 ControlHost::Nanoseconds WebHost::Now() {
@@ -163,7 +129,7 @@ ControlHost::Nanoseconds WebHost::Now() {
 void WebHost::Yield(int until, Nanoseconds deadline) {
   const Nanoseconds now = PageNow();
   const double delay_ms = deadline > now ? double((deadline - now).count()) / 1e6 : 0.0;
-  YieldToBrowser(until, delay_ms);
+  page::YieldToBrowser(page::YieldUntil(until), delay_ms);
   last_yield_ = PageNow();
 }
 
@@ -182,7 +148,7 @@ void WebHost::Yield(int until, Nanoseconds deadline) {
 // longer stall it sees the clock as it is, and the schedule starts again.
 void WebHost::Wait(Nanoseconds deadline, Machine& /*machine*/, uint32_t /*wakeups_seen*/) {
   clock_cap_ = kForever;
-  Yield(deadline == kForever ? kWoken : kNextRefresh, deadline);
+  Yield(deadline == kForever ? page::kWoken : page::kNextRefresh, deadline);
   if (PageNow() - deadline <= TickSchedule::kStallLimit) clock_cap_ = deadline;
 }
 
@@ -191,14 +157,14 @@ void WebHost::Wait(Nanoseconds deadline, Machine& /*machine*/, uint32_t /*wakeup
 void WebHost::EndLongTurn() {
   if (PageNow() - last_yield_ < kLongestTurn) return;
   clock_cap_ = kForever;
-  Yield(controls_->Next() == PlaybackNext::kRunAhead ? kSoon : kNextRefresh, PageNow());
+  Yield(controls_->Next() == PlaybackNext::kRunAhead ? page::kSoon : page::kNextRefresh, PageNow());
 }
 
 // A frame of many chunks at speed 0 never polls the keyboard between them,
 // and a run ahead never waits: their stops end long turns too.
 void WebHost::Stopped(const PlaybackStop& stop, PlaybackNext next) {
-  NotifyStop(stop.frame_end, stop.pass, stop.frame, stop.chunk, stop.type, double(stop.ticks),
-             double(stop.presentation), int(next));
+  page::Stopped(stop.frame_end, stop.pass, stop.frame, stop.chunk, stop.type, double(stop.ticks),
+                double(stop.presentation), int(next));
   if (next == PlaybackNext::kPlay || next == PlaybackNext::kRunAhead) EndLongTurn();
 }
 
@@ -208,7 +174,7 @@ void WebHost::KeyboardPolled() {
 }
 
 void WebHost::VideoModeSet(uint16_t mode) {
-  NotifyVideoMode(mode != Bios::kTextMode3);
+  page::VideoModeSet(mode != Bios::kTextMode3);
 }
 
 }  // namespace palomire

@@ -15,6 +15,7 @@
 
 #include "controls/controlled_run.h"
 #include "controls/controls_fixtures.h"
+#include "controls/controls_harness.h"
 #include "controls/playback_controls.h"
 #include "flic/flic_records.h"
 #include "player/player_fixtures.h"
@@ -27,68 +28,10 @@ namespace {
 constexpr int kPassPresentations = 11;
 constexpr int kReferencePasses = 8;
 
-// A host with one thread and a clock that moves only when the program waits
-// for it: real time for the controls, no time for the test. While the program
-// is held, the test takes its turn.
-class ScriptHost : public ControlHost {
- public:
-  Nanoseconds Now() override { return now_; }
-  void Wait(Nanoseconds deadline, Machine& /*machine*/, uint32_t /*wakeups_seen*/) override {
-    if (deadline != kForever) {
-      now_ = std::max(now_, deadline);
-      return;
-    }
-    on_hold();
-  }
-  void Stopped(const PlaybackStop& stop, PlaybackNext next) override {
-    if (++stops_ > 100000) {
-      ADD_FAILURE() << "the program never came to a hold";
-      on_runaway();
-    }
-    if (on_stop) on_stop(stop, next);
-  }
-
-  std::function<void()> on_hold;
-  std::function<void()> on_runaway;
-  std::function<void(const PlaybackStop&, PlaybackNext)> on_stop;
-  Nanoseconds now_{0};
-
- private:
-  uint64_t stops_ = 0;
-};
-
-// What the recorder shows at every presentation of a plain run.
-struct Reference {
-  std::vector<ScanoutImage> pictures;  // one per presentation
-  std::vector<TraceEvent> presents;
-
-  // The first presentation (from 1) at or after tick `t`.
-  uint64_t FirstAtOrAfter(uint64_t t) const {
-    for (size_t i = 0; i < presents.size(); ++i) {
-      if (presents[i].t >= t) return i + 1;
-    }
-    return 0;
-  }
-};
-
-Reference RecordReference(const std::string& path) {
-  RecorderOptions options;
-  options.args = {path};
-  options.passes = kReferencePasses;
-  options.every_chunk = true;
-  Recording recording = Record(options);
-  Reference reference;
-  reference.pictures = std::move(recording.pictures);
-  reference.presents = recording.Presents();
+Reference RecordPasses(const std::string& path) {
+  Reference reference = RecordReference(path, kReferencePasses);
   EXPECT_EQ(reference.presents.size(), size_t(kPassPresentations * kReferencePasses));
-  EXPECT_EQ(reference.pictures.size(), reference.presents.size());
   return reference;
-}
-
-bool SamePicture(const ScanoutImage& a, const ScanoutImage& b) {
-  return a.width == b.width && a.height == b.height && a.dac == b.dac &&
-         std::equal(a.pixels.begin(), a.pixels.begin() + size_t(a.width) * a.height,
-                    b.pixels.begin());
 }
 
 // One verb and where it must leave playback: at presentation `presentation`
@@ -107,7 +50,7 @@ class ControlsTable : public ::testing::TestWithParam<int> {};
 TEST_P(ControlsTable, EveryVerbLeavesTheRecordersPictureAndPalette) {
   const int height = GetParam();
   TempFile file(BlockAnimation(height), height == 200 ? "blocks.fli" : "blocks.flc");
-  const Reference reference = RecordReference(file.path());
+  const Reference reference = RecordPasses(file.path());
   ASSERT_FALSE(HasFailure());
   const uint64_t p1_ticks = reference.presents[0].t;
   const uint64_t ahead = reference.FirstAtOrAfter(p1_ticks + 5000);
@@ -188,7 +131,7 @@ TEST_P(ControlsTable, EveryVerbLeavesTheRecordersPictureAndPalette) {
 TEST_P(ControlsTable, SpeedScalesHostTimeAndLeavesTheTicks) {
   const int height = GetParam();
   TempFile file(BlockAnimation(height), height == 200 ? "blocks.fli" : "blocks.flc");
-  const Reference reference = RecordReference(file.path());
+  const Reference reference = RecordPasses(file.path());
   ASSERT_FALSE(HasFailure());
 
   PlaybackControls controls(file.path());
@@ -310,7 +253,7 @@ TEST(ControlsWithoutPresentations, StepsEndAtThePassAndNoFramesMeansNoTarget) {
 TEST(ControlsOnAPipe, AReplayPlaysTheBytesTheFirstRunRead) {
   const std::vector<uint8_t> bytes = BlockAnimation(200);
   TempFile plain(bytes, "blocks.fli");
-  const Reference reference = RecordReference(plain.path());
+  const Reference reference = RecordPasses(plain.path());
   ASSERT_FALSE(HasFailure());
   TempDir dir;
   const std::string fifo = dir.File("blocks.fli");

@@ -22,6 +22,7 @@ const {
   press, noticeShows, stillTallFlc,
 } = require('./page_helpers.js');
 const controlsTests = require('./controls_tests.js');
+const replayTests = require('./replay_tests.js');
 const servedTests = require('./served_tests.js');
 
 describe('the page', () => {
@@ -389,6 +390,7 @@ describe('the page', () => {
   });
 
   controlsTests();
+  replayTests();
   servedTests();
 });
 

@@ -36,6 +36,7 @@
     files: [],     // names in the list of files
     panelMs: 0,    // time spent keeping the chunk panel in step (the benchmarks read it)
     changed: null, // [left, top, right, bottom] of the outline last drawn
+    stop: null,    // the program's last stop, one a step or seek passes on its way included
     wasmMemoryBytes: () => (player ? player.HEAPU8.length : 0),
   };
   function keep(list, item) {
@@ -225,7 +226,7 @@
       frameCountRead = true;  // stops come after the header
       showFrameCount(readState());
     }
-    lastStop = {pass, frame, chunk, type, presented, complete: frameEnd, t: ticks};
+    lastStop = record.stop = {pass, frame, chunk, type, presented, complete: frameEnd, t: ticks};
     if (!frameEnd) keep(record.presents, {t: ticks, ms: performance.now(), pass, frame, chunk, type});
   }
 
