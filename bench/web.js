@@ -4,6 +4,8 @@
 //   - the page (from file://) opened to its first picture of a sample;
 //   - the page's memory: JS heap and WebAssembly memory, also with the
 //     chunk panel open, and the time the panel takes to keep in step;
+//   - the chunk panel of a frame of 65535 chunks: opened at a hold to its
+//     rows, the longest the page's thread went without a display refresh;
 //   - CPU of the page playing samples/demo.fli in a 960x720 canvas against
 //     the desktop window's (960x720 under Xvfb).
 //
@@ -17,7 +19,7 @@ const {execFileSync, spawn} = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const {launchBrowser} = require('../tests/web/support.js');
+const {launchBrowser, makeFlic, chunks} = require('../tests/web/support.js');
 
 const root = path.resolve(__dirname, '..');
 const [webBuild, nativeBuild] = process.argv.slice(2).map((p) => path.resolve(p));
@@ -199,7 +201,54 @@ async function thePage() {
               `${mb(panelMetrics.JSHeapTotalSize + panelWasm)} in all`);
   console.log(`keeping the panel in step: ${(upkeep.ms / Math.max(upkeep.presents, 1)).toFixed(3)} ms ` +
               `a presentation (${upkeep.ms.toFixed(1)} ms over ${upkeep.presents} presentations)`);
+  await page.close();
+  await manyChunksPanel(browser, url);
   await browser.close();
+}
+
+// A frame of 65535 chunks (then one of one), paused, and the panel opened:
+// how long until its rows show, and the longest gap between two display
+// refreshes meanwhile (the page's longest task, and a refresh more).
+async function manyChunksPanel(browser, url) {
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'palomire-web-bench-'));
+  const file = path.join(work, '65535-chunks.flc');
+  const many = Array.from({length: 65534}, () => chunks.noChange());
+  fs.writeFileSync(file, makeFlic({speed: 0, frames: [[chunks.colour(0, [0, 0, 255]), ...many],
+                                                      [chunks.colour(0, [255, 0, 0])]]}));
+  const results = [];
+  for (let r = 0; r < runs; ++r) {
+    const page = await browser.newPage();
+    await page.bringToFront();
+    await page.goto(url);
+    await page.waitForFunction(() => window.palomire && window.palomire.ready);
+    await (await page.$('#file-input')).uploadFile(file);
+    await page.waitForFunction(() => window.palomire.paints.length > 0);
+    await page.click('#play-pause');
+    await page.waitForFunction(() => window.palomire.control.settled());
+    results.push(await page.evaluate(() => new Promise((resolve) => {
+      const start = performance.now();
+      let last = start;
+      let gap = 0;
+      const look = () => {
+        const now = performance.now();
+        gap = Math.max(gap, now - last);
+        last = now;
+        if (document.getElementById('panel').getAttribute('aria-busy') === 'false') {
+          resolve({shown: now - start, gap});
+        } else {
+          requestAnimationFrame(look);
+        }
+      };
+      requestAnimationFrame(look);
+      document.getElementById('chunks').click();
+    })));
+    await page.close();
+  }
+  fs.rmSync(work, {recursive: true, force: true});
+  const m = (key) => median(results.map((result) => result[key])).toFixed(0);
+  console.log(`the chunk panel of a frame of 65535 chunks, opened at a hold: rows shown after ` +
+              `${m('shown')} ms; longest time between display refreshes meanwhile ${m('gap')} ms ` +
+              `(median of ${runs})`);
 }
 
 // Xvfb, the player and the folder go on every way out: a failure here would

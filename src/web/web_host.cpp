@@ -21,6 +21,7 @@ int WebHost::Run(const std::vector<std::string>& args) {
   run_ = std::make_unique<ControlledRun>(*controls_, *this, this);
   pictured_ = nullptr;
   shown_->width = shown_->height = 0;
+  palette_.fill(0);  // a file refused before its first picture shows no colours of the last one
   lines_.clear();
   running_ = true;
   clock_cap_ = kForever;

@@ -1,5 +1,5 @@
-// The page's control bar and chunk panel against the recorder's pictures and
-// trace, and its layout at a phone's and a laptop's size.
+// The page's control bar against the recorder's pictures and trace, the
+// palette and the outline, and its layout at a phone's and a laptop's size.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -9,13 +9,13 @@ const path = require('node:path');
 const {before, describe, it} = require('node:test');
 const {chunks, makeFlic} = require('./support.js');
 const {
-  recorder, outDir, samplesDir, openPage, sleep, writeTemp, pickFile, waitForPaint, waitForExit,
-  screenshot, recordFrames, pictureRgba, canvasRgba, differingPixels, control, press, dragSeekBar,
+  recorder, outDir, samplesDir, concurrency, openPage, sleep, writeTemp, pickFile, waitForPaint,
+  waitForExit, screenshot, recordFrames, pictureRgba, canvasRgba, differingPixels, control, press, dragSeekBar,
   waitSettled,
 } = require('./page_helpers.js');
 
 module.exports = function controlsTests() {
-  describe('the controls', () => {
+  describe('the controls', {concurrency}, () => {
     let demoFrames;
     let demoChunks;
     let tallChunks;
@@ -126,6 +126,7 @@ module.exports = function controlsTests() {
       await press(page, 'Pause');
       await dragSeekBar(page, 5);
       await waitSettled(page, (p) => p.frame === 5 && p.complete);
+      await page.waitForSelector('#panel[aria-busy="false"]', {timeout: 10000});
       let presented = (await page.evaluate(() => window.palomire.control.position())).presented;
       for (const step of ['Next chunk', 'Next chunk', 'Next chunk', 'Previous chunk']) {
         presented += step === 'Next chunk' ? 1 : -1;
@@ -136,7 +137,7 @@ module.exports = function controlsTests() {
         // The row of the chunk on screen, as the recorder's trace has it.
         const {frame, chunk} = tallTrace[presented - 1];
         const row = await page.$eval('#frames [aria-current="true"]', (e) => ({
-          text: e.textContent, frame: e.closest('ol').previousElementSibling.dataset.frame}));
+          text: e.textContent, frame: e.dataset.frame}));
         assert.equal(row.frame, String(frame), `presentation ${presented}`);
         assert.match(row.text, new RegExp(`^chunk ${chunk} `));
         assert.equal(await page.$$eval('#frames [aria-current]', (list) => list.length), 1);
@@ -167,20 +168,6 @@ module.exports = function controlsTests() {
       assert.ok(ms < 50, `${ms} ms a presentation at ×4`);
       for (let i = 0; i < 5; ++i) await press(page, 'Slower');
       assert.equal(await page.$eval('#rate', (e) => e.textContent), '×¼');
-      await page.close();
-    });
-
-    it('keeps keys for the program except on a control', async () => {
-      const page = await openPage();
-      await page.click('[data-sample="/samples/demo.fli"]');
-      await waitForPaint(page, (p) => p.frame >= 1);
-      await page.focus('::-p-aria(Next frame)');
-      await page.keyboard.press('x');
-      await sleep(200);
-      assert.equal(await page.evaluate(() => window.palomire.running), true);
-      await page.$eval('::-p-aria(Next frame)', (e) => e.blur());
-      await page.keyboard.press('x');
-      await waitForExit(page, 1);
       await page.close();
     });
 
@@ -219,7 +206,7 @@ module.exports = function controlsTests() {
     });
   });
 
-  describe('the layout', () => {
+  describe('the layout', {concurrency}, () => {
     for (const {width, height, name} of [{width: 390, height: 844, name: 'phone'},
                                          {width: 1280, height: 800, name: 'laptop'}]) {
       it(`fits ${width}x${height}, one header line, no sideways scrolling`, async () => {
@@ -256,6 +243,26 @@ module.exports = function controlsTests() {
           const stage = await page.$eval('#stage', (e) => [e.clientWidth, e.clientHeight]);
           assert.ok(Math.abs(box.picture.width - stage[0]) <= 1 ||
                     Math.abs(box.picture.height - stage[1]) <= 1, `${stage} ${box.picture.width}`);
+        }
+        // The end screen: below the picture on a phone, over it (dimmed) on a laptop.
+        await page.focus('#stage');
+        await page.keyboard.press('q');
+        await waitForExit(page, 1);
+        const end = await page.evaluate(() => {
+          const rect = (id) => document.getElementById(id).getBoundingClientRect().toJSON();
+          return {picture: rect('picture'), ended: rect('ended'),
+                  filter: getComputedStyle(document.getElementById('picture')).filter,
+                  scrollWidth: document.documentElement.scrollWidth};
+        });
+        await screenshot(page, `end-screen-${width}x${height}`);
+        assert.ok(end.scrollWidth <= width, `${end.scrollWidth} px wide`);
+        if (name === 'phone') {
+          assert.ok(end.ended.top >= end.picture.bottom - 1, 'the end screen covers the picture');
+          assert.equal(end.filter, 'none', 'the picture is dimmed with nothing over it');
+        } else {
+          assert.ok(end.ended.top < end.picture.bottom && end.ended.bottom > end.picture.top,
+                    'the end screen is not over the picture');
+          assert.equal(end.filter, 'brightness(0.3)', 'the picture under the end screen is not dimmed');
         }
         await page.close();
       });

@@ -6,6 +6,7 @@
 const assert = require('node:assert/strict');
 const {execFileSync} = require('node:child_process');
 const fs = require('node:fs');
+const os = require('node:os');
 const path = require('node:path');
 const {after, before} = require('node:test');
 const {launchBrowser} = require('./support.js');
@@ -24,9 +25,17 @@ after(async () => {
   await browser.close();
 });
 
-// A new tab on `url`, its errors collected, ready when the player is.
-async function openPage(url = pageUrl, context = browser) {
+// The independent cases run this many at a time, each page in a browser
+// context of its own (its own storage, settings and service workers).
+const concurrency = Math.max(1, Math.min(4, Number(process.env.WEB_TEST_JOBS) ||
+                                            os.availableParallelism() - 1));
+
+// A new tab on `url`, its errors collected, ready when the player is; in a
+// context of its own unless one is given, which goes when the tab closes.
+async function openPage(url = pageUrl, given = null) {
+  const context = given || await browser.createBrowserContext();
   const page = await context.newPage();
+  if (!given) page.once('close', () => context.close().catch(() => {}));
   page.errors = [];
   page.on('pageerror', (error) => page.errors.push(error.message));
   await page.bringToFront();  // display refreshes come to the visible tab only
@@ -36,6 +45,20 @@ async function openPage(url = pageUrl, context = browser) {
 }
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Gives the keys to the program, as a user does with the setting.
+async function programKeys(page) {
+  await page.click('#program-keys');
+  await page.waitForFunction(() => document.getElementById('program-keys').checked);
+}
+
+// Presses `key` and waits until the page has recorded where it went.
+async function pressKey(page, key) {
+  const seen = await page.evaluate(() => window.palomire.keys.length);
+  await page.keyboard.press(key);
+  await page.waitForFunction((n) => window.palomire.keys.length > n, {timeout: 10000}, seen);
+  return page.evaluate((n) => window.palomire.keys[n], seen);
+}
 
 function writeTemp(name, bytes) {
   const file = path.join(outDir, name);
@@ -138,8 +161,8 @@ function stillTallFlc() {
 }
 
 module.exports = {
-  pageDir, recorder, outDir, samplesDir, pageUrl, browser: () => browser,
-  openPage, sleep, writeTemp, pickFile, waitForPaint, waitForExit, screenshot, recordFrames,
+  pageDir, recorder, outDir, samplesDir, pageUrl, browser: () => browser, concurrency,
+  openPage, sleep, programKeys, pressKey, writeTemp, pickFile, waitForPaint, waitForExit, screenshot, recordFrames,
   pictureRgba, recorderFirstFrame, canvasRgba, differingPixels, control, press, dragSeekBar,
   waitSettled, noticeShows, stillTallFlc,
 };

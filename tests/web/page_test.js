@@ -1,8 +1,10 @@
 // The web page in headless Chromium: pictures read back from the canvas
-// against the native recorder's frames, pacing, keys, the end screen, the
-// controls and the chunk panel, the ways a file reaches the page (picker,
-// drop, sample, ?file=URL), what the page does with a hostile address, its
-// layout at a phone's and a laptop's size, and the installed app.
+// against the native recorder's frames, pacing, the end screen, the ways a
+// file reaches the page (picker, drop, sample, ?file=URL) and what the page
+// does with a hostile address; with the controls and the layout
+// (controls_tests.js), the keyboard (keyboard_tests.js), the chunk panel
+// (panel_tests.js) and the served page and installed app (served_tests.js).
+// The independent cases run in parallel pages (page_helpers.js).
 //
 //   node page_test.js PAGE_DIR RECORDER OUT_DIR
 //
@@ -17,15 +19,17 @@ const path = require('node:path');
 const {describe, it} = require('node:test');
 const {chunks, makeFlic} = require('./support.js');
 const {
-  recorder, outDir, samplesDir, pageUrl, browser, openPage, sleep, writeTemp, pickFile,
-  waitForPaint, waitForExit, screenshot, recorderFirstFrame, canvasRgba, differingPixels, control,
-  press, noticeShows, stillTallFlc,
+  recorder, outDir, samplesDir, pageUrl, browser, concurrency, openPage, sleep, programKeys,
+  writeTemp, pickFile, waitForPaint, waitForExit, screenshot, recorderFirstFrame,
+  differingPixels, control, press, noticeShows, stillTallFlc,
 } = require('./page_helpers.js');
 const controlsTests = require('./controls_tests.js');
+const keyboardTests = require('./keyboard_tests.js');
+const {panelTests, panelTimingTests} = require('./panel_tests.js');
 const replayTests = require('./replay_tests.js');
 const servedTests = require('./served_tests.js');
 
-describe('the page', () => {
+describe('the page', {concurrency}, () => {
   it('opens on a landing of its own: no program runs and no usage screen shows', async () => {
     const page = await openPage();
     assert.equal(await page.$eval('#landing', (e) => e.hidden), false);
@@ -49,8 +53,9 @@ describe('the page', () => {
     it(`shows the first frame of ${name} as the recorder does, pixel for pixel`, async () => {
       const flic = file();
       const expected = recorderFirstFrame(flic);
-      const page = await browser().newPage();
-      await page.bringToFront();
+      const context = await browser().createBrowserContext();
+      const page = await context.newPage();
+      page.once('close', () => context.close());
       await page.evaluateOnNewDocument(() => {
         document.addEventListener('DOMContentLoaded', () => {
           const canvas = document.getElementById('picture');
@@ -197,43 +202,9 @@ describe('the page', () => {
     await page.close();
   });
 
-  it('ends playback on a key, not on a modifier alone, keeps the picture dimmed and plays again',
-     async () => {
-       const page = await openPage();
-       await page.click('[data-sample="/samples/tall.flc"]');
-       await waitForPaint(page, (p) => p.frame >= 2);
-       assert.match(await page.title(), /^tall\.flc\b/);
-       await screenshot(page, 'playing-tall.flc');
-       await page.keyboard.press('Shift');
-       await sleep(100);
-       assert.equal(await page.evaluate(() => window.palomire.running), true);
-       await page.keyboard.press('x');
-       await waitForExit(page, 1);
-       const run = await page.evaluate(() => window.palomire.runs[0]);
-       assert.deepEqual(run, {args: ['/samples/tall.flc'], status: 0, text: ''});
-       // The last picture stays, dimmed, under the end screen.
-       assert.equal(await page.$eval('#picture', (e) => e.hidden), false);
-       assert.equal(await page.$eval('#picture', (e) => e.classList.contains('dimmed')), true);
-       const rgba = await canvasRgba(page);
-       let lit = 0;
-       for (let i = 0; i < rgba.length; i += 4) if (rgba[i] + rgba[i + 1] + rgba[i + 2] > 0) ++lit;
-       assert.ok(lit > rgba.length / 8, `only ${lit} pixels are not black`);
-       const end = await page.$eval('#ended', (e) => ({hidden: e.hidden, text: e.innerText}));
-       assert.equal(end.hidden, false);
-       assert.match(end.text, /tall\.flc\s+Stopped/);
-       assert.equal(await control(page, 'Choose another file'), null);
-       await screenshot(page, 'after-key');
-       const paintsBefore = await page.evaluate(() => window.palomire.paints.length);
-       await press(page, 'Play again');
-       await page.waitForFunction((n) => window.palomire.paints.length > n + 1, {}, paintsBefore);
-       assert.equal(await page.evaluate(() => window.palomire.running), true);
-       assert.equal(await page.$eval('#ended', (e) => e.hidden), true);
-       assert.deepEqual(page.errors, []);
-       await page.close();
-     });
-
   it('plays at speed 0, which never halts, and still paints and takes a key', async () => {
     const page = await openPage(pageUrl + '?speed=0');
+    await programKeys(page);
     await page.click('[data-sample="/samples/tall.flc"]');
     await page.waitForFunction(() => window.palomire.paints.length >= 10, {timeout: 10000});
     const {presents, paints} = await page.evaluate(() => ({
@@ -253,6 +224,7 @@ describe('the page', () => {
     const file = writeTemp('many-chunks.flc', makeFlic({speed: 0, frameType: 0x00A1,
                                                         frames: [chunkList]}));
     const page = await openPage();
+    await programKeys(page);
     await page.evaluate(() => {
       window.midFrame = 0;
       const look = () => {
@@ -269,44 +241,6 @@ describe('the page', () => {
     assert.deepEqual(page.errors, []);
     await page.close();
   });
-
-  const good = [[chunks.colour(0, [0, 0, 255])]];
-  // A file of another height is still walked by its sizes, so its missing
-  // ring frame is found too.
-  for (const {name, flic, message, finding, count = 1} of [
-    {name: 'magic.fli', flic: {magic: 0x1234, frames: good}, message: 'FLIHead magic',
-     finding: 'at 4: bad-magic: '},
-    {name: 'height.flc', flic: {height: 300, frames: good}, message: 'Unsupported resolution',
-     finding: 'at 8: unsupported-picture: ', count: 2},
-    {name: 'frame.flc', flic: {frameType: 0x1234, frames: good}, message: 'Framehead magic',
-     finding: 'at 128, frame 1: bad-frame-type: '},
-    {name: 'chunk.flc', flic: {frames: [[{type: 99, data: Buffer.alloc(4)}]]},
-     message: 'Wrong type', finding: 'at 144, frame 1, chunk 1: unknown-chunk-type: '},
-  ]) {
-    it(`shows the message of a broken file: ${message}`, async () => {
-      const page = await openPage();
-      await pickFile(page, writeTemp(name, makeFlic(flic)));
-      await waitForExit(page, 1);
-      const text = await page.$eval('#text-screen', (e) => e.textContent);
-      assert.equal(text, message + '\n');
-      assert.equal(await page.$eval('#ended', (e) => e.hidden), false);
-      assert.match(await page.$eval('#ended-file', (e) => e.textContent), new RegExp(name));
-      assert.match(await page.title(), new RegExp('^' + name.replace('.', '\\.')));
-      // Playing the broken file again would only say the same: offer another.
-      const choose = await control(page, 'Choose another file');
-      assert.ok(choose, 'no "Choose another file"');
-      const [chooser] = await Promise.all([page.waitForFileChooser(), choose.click()]);
-      await chooser.cancel();
-      // The panel says why, with the offset, in palomire-info's words.
-      await press(page, 'Chunks');
-      const findings = await page.$$eval('#findings li', (list) => list.map((e) => e.textContent));
-      assert.equal(findings.length, count, findings.join('\n'));
-      assert.ok(findings[0].startsWith(finding), findings[0]);
-      assert.match(findings[0], new RegExp(`the player stops with "${message}"`));
-      if (message === 'Wrong type') await screenshot(page, 'broken-file');
-      await page.close();
-    });
-  }
 
   // What the page passes over in its address, each named in one line.
   for (const {query, message} of [
@@ -377,24 +311,36 @@ describe('the page', () => {
     await page.close();
   });
 
-  it('goes full screen by its button and by double-click', async () => {
+  it('goes full screen by its button and by double-click, the end screen with it', async () => {
     const page = await openPage();
     await page.click('[data-sample="/samples/demo.fli"]');
     await waitForPaint(page, (p) => p.frame >= 1);
     await press(page, 'Full screen');
-    await page.waitForFunction(() => document.fullscreenElement?.id === 'stage');
+    await page.waitForFunction(() => document.fullscreenElement?.id === 'screen');
     await screenshot(page, 'full-screen');
     await page.click('#stage', {count: 2});
     await page.waitForFunction(() => document.fullscreenElement === null);
+    await page.click('#stage', {count: 2});
+    await page.waitForFunction(() => document.fullscreenElement?.id === 'screen');
+    await page.focus('#stage');
+    await page.keyboard.press('q');
+    await waitForExit(page, 1);
+    assert.equal(await page.evaluate(() => document.fullscreenElement.contains(
+        document.getElementById('ended')) && !document.getElementById('ended').hidden), true);
+    await screenshot(page, 'full-screen-ended');
     await page.close();
   });
 
   controlsTests();
+  keyboardTests();
+  panelTests();
   replayTests();
   servedTests();
 });
 
-describe('the player module', () => {
+panelTimingTests();
+
+describe('the player module', {concurrency}, () => {
   // The page runs one program at a time through its queue; the module itself
   // refuses a second run while one is suspended in its wait, whose machine
   // it would otherwise destroy under it.

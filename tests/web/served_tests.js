@@ -3,15 +3,29 @@
 'use strict';
 
 const assert = require('node:assert/strict');
+const {execFileSync} = require('node:child_process');
+const fs = require('node:fs');
 const path = require('node:path');
 const {after, before, describe, it} = require('node:test');
 const {serve} = require('./support.js');
 const {
-  pageDir, samplesDir, pageUrl, browser, openPage, pickFile, waitForPaint, press, noticeShows,
+  pageDir, outDir, samplesDir, pageUrl, browser, concurrency, openPage, pickFile, waitForPaint,
+  press, noticeShows,
 } = require('./page_helpers.js');
 
+const pageSources = path.resolve(__dirname, '../../src/web/page');
+const pageStep = path.resolve(__dirname, '../../src/web/page_files.cmake');
+
+// The page's files as the build puts them into `out` (beside a palomire.js
+// already there), from `sources`, through the build's own step.
+function buildPage(sources, out) {
+  const worker = fs.readFileSync(path.join(pageDir, 'service-worker.js'), 'utf8');
+  const version = /kVersion = '([^']*)-[0-9a-f]+'/.exec(worker)[1];
+  execFileSync('cmake', [`-DSOURCE=${sources}`, `-DOUT=${out}`, `-DVERSION=${version}`, '-P', pageStep]);
+}
+
 module.exports = function servedTests() {
-  describe('served by a static server', () => {
+  describe('served by a static server', {concurrency}, () => {
     let server;
     let base;
     before(async () => {
@@ -101,6 +115,64 @@ module.exports = function servedTests() {
          await waitForPaint(page, (p) => p.frame >= 1);
          assert.deepEqual(page.errors, []);
          await context.close();
+       });
+
+    it('updates an installed page from one build to the next, every file of it together',
+       async () => {
+         // This build's page in a folder of its own, then the next build into it.
+         const work = fs.mkdtempSync(path.join(outDir, 'update-'));
+         const served = path.join(work, 'page');
+         fs.cpSync(pageDir, served, {recursive: true});
+         const next = path.join(work, 'sources');
+         fs.cpSync(pageSources, next, {recursive: true});
+         const edit = (name, change) => fs.writeFileSync(path.join(next, name),
+                                                         change(fs.readFileSync(path.join(next, name), 'utf8')));
+         edit('index.html', (text) => text.replace('Watch and study FLIC animations',
+                                                   'Watch and study FLIC animations, next build'));
+         edit('page.js', (text) => text + 'window.nextBuild = true;\n');
+         const {server: own, base: ownBase} = await serve({'/app/': served});
+         const context = await browser().createBrowserContext();
+         try {
+           const page = await openPage(`${ownBase}/app/index.html`, context);
+           await page.waitForFunction(() => navigator.serviceWorker.controller !== null,
+                                      {timeout: 10000});
+           const [first] = await page.evaluate(() => caches.keys());
+           buildPage(next, served);
+           // The page opened again: the old version answers, the new one is
+           // cached whole meanwhile, takes over, and the page loads it.
+           await page.reload();
+           await page.waitForFunction(() => window.nextBuild === true &&
+                                      /next build/.test(document.querySelector('h2').textContent),
+                                      {timeout: 20000});
+           const names = await page.evaluate(() => caches.keys());
+           assert.equal(names.length, 1, names.join(', '));
+           assert.notEqual(names[0], first);
+           const version = /kVersion = '([^']+)'/.exec(
+               fs.readFileSync(path.join(served, 'service-worker.js'), 'utf8'))[1];
+           assert.equal(names[0], 'palomire-page-' + version);
+           const kept = await page.evaluate(async (name) => {
+             const cache = await caches.open(name);
+             const files = {};
+             for (const request of await cache.keys()) {
+               files[new URL(request.url).pathname.split('/').pop()] = (await cache.match(request)).text();
+             }
+             for (const key of Object.keys(files)) files[key] = await files[key];
+             return files;
+           }, names[0]);
+           const listed = fs.readdirSync(served).filter((name) => name !== 'service-worker.js');
+           assert.deepEqual(Object.keys(kept).sort(), listed.sort());
+           for (const name of ['index.html', 'page.js', 'style.css', 'panel.js']) {
+             assert.equal(kept[name], fs.readFileSync(path.join(served, name), 'utf8'), name);
+           }
+           // Offline, it is still the new build, whatever the address says.
+           await page.setOfflineMode(true);
+           await page.goto(`${ownBase}/app/index.html?speed=5`);
+           await page.waitForFunction(() => window.palomire && window.palomire.ready && window.nextBuild);
+           assert.deepEqual(page.errors, []);
+         } finally {
+           await context.close();
+           own.close();
+         }
        });
   });
 };
