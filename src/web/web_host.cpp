@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "flic/flic_records.h"
+#include "flic/picture_sizes.h"
 #include "machine/bios.h"
 #include "machine/tick_schedule.h"
 #include "machine/vga_rgba.h"
@@ -33,15 +34,27 @@ int WebHost::Run(const std::vector<std::string>& args) {
   return status;
 }
 
-std::string WebHost::SizeNotice(const std::string& name) const {
+bool WebHost::RefusedSize(uint16_t& width, uint16_t& height) const {
   const TextLine* last = nullptr;
   for (const TextLine& line : lines_) {
     if (line.handle == Dos::kStderr) last = &line;
   }
-  if (last == nullptr || last->text != "Unsupported resolution") return "";
-  if (header_.size() < kHeaderHeight + 2) return "";
-  return PictureSizeNotice(name, ReadU16(&header_[kHeaderWidth]), ReadU16(&header_[kHeaderHeight]),
-                           options_.any_size);
+  if (last == nullptr || last->text != "Unsupported resolution") return false;
+  if (header_.size() < kHeaderHeight + 2) return false;
+  width = ReadU16(&header_[kHeaderWidth]);
+  height = ReadU16(&header_[kHeaderHeight]);
+  return true;
+}
+
+std::string WebHost::SizeNotice(const std::string& name) const {
+  uint16_t width = 0, height = 0;
+  if (!RefusedSize(width, height)) return "";
+  return PictureSizeNotice(name, width, height, options_.any_size);
+}
+
+bool WebHost::AnySizePlays() const {
+  uint16_t width = 0, height = 0;
+  return RefusedSize(width, height) && !options_.any_size && FitsOwnSize(width, height);
 }
 
 void WebHost::PressKey(Keystroke key) {

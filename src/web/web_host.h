@@ -48,6 +48,10 @@ class WebHost : public ControlHost, public MachineObserver {
   // the size of the file, called `name`, and what plays it
   // (PictureSizeNotice); "" after any other end.
   std::string SizeNotice(const std::string& name) const;
+  // After such a run: --any-size was off, and plays that size.
+  bool AnySizePlays() const;
+  // The picture taken has square pixels: a picture of its own size.
+  bool SquarePixels() const { return shown_->square_pixels; }
 
   // True when the picture or the palette changed since the picture last
   // taken: then `Pixels` holds it, 4 bytes R, G, B, A per pixel, row by row.
@@ -83,6 +87,8 @@ class WebHost : public ControlHost, public MachineObserver {
   void EndLongTurn();
   void Yield(int until, Nanoseconds deadline);
   void FindChanges();
+  // The last run ended in "Unsupported resolution": the header's size.
+  bool RefusedSize(uint16_t& width, uint16_t& height) const;
 
   std::unique_ptr<PlaybackControls> controls_;
   std::unique_ptr<ControlledRun> run_;

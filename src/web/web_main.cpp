@@ -164,6 +164,17 @@ EMSCRIPTEN_KEEPALIVE const char* palomire_size_notice(const char* name) {
   return size_notice.c_str();
 }
 
+// After a run refused for its picture size: 1 when --any-size was off and
+// plays that size, so the page may offer it.
+EMSCRIPTEN_KEEPALIVE int palomire_any_size_plays() {
+  return host.AnySizePlays() ? 1 : 0;
+}
+
+// Whether the picture last taken has square pixels (a picture of its own size).
+EMSCRIPTEN_KEEPALIVE int palomire_square_pixels() {
+  return host.SquarePixels() ? 1 : 0;
+}
+
 EMSCRIPTEN_KEEPALIVE void palomire_key(int scan_code, int ascii) {
   host.PressKey(palomire::Keystroke{uint8_t(scan_code), uint8_t(ascii)});
 }
