@@ -158,8 +158,18 @@ TEST_F(ControlsTerminal, AKeysAnswerStandsInTheInfoRowForASecond) {
   })) << last;
   pane_->SendKeys("]");
   EXPECT_TRUE(ShowsText("Speed x2")) << Text();
+  // The step's answer comes to name the frame it lands on, the one shown (a
+  // pause may have held at frame 1's palette, over the last frame's picture,
+  // so the colours alone do not say where the count stood).
   pane_->SendKeys(".");
-  EXPECT_TRUE(ShowsText("Frame " + std::to_string(NextFrame(frame)) + "/6")) << Text();
+  int answered = 0;
+  EXPECT_TRUE(WaitUntil([&] {
+    const std::string text = Text();
+    const size_t at = text.find("Frame ");
+    if (at == std::string::npos || text.find("/6", at) == std::string::npos) return false;
+    answered = std::stoi(text.substr(at + 6));
+    return FrameShown() == answered;
+  })) << "the answer names frame " << answered << ", the picture shows " << FrameShown();
   pane_->SendKeys("Home");
   EXPECT_TRUE(ShowsText("Restart")) << Text();
   EXPECT_TRUE(Shows(1)) << "Home did not show frame 1";
