@@ -12,6 +12,7 @@ namespace palomire::bench {
 
 struct SceneOptions {
   int height = 200;
+  int width = 320;
   int frames = 120;
   int balls = 8;
   int noise_size = 0;     // side of the noise block, 0 for none
@@ -28,5 +29,9 @@ std::vector<uint8_t> TallLikeFlc();
 std::vector<uint8_t> LargeNoisyFlc();
 // 320x200 FLC, 122 frames: the GIF benchmark's file beside the samples.
 std::vector<uint8_t> SceneFlc();
+// Pictures of their own size, which palomire plays with --any-size: 640x480
+// (a game intro's size), and the largest picture it plays, 2048x2048.
+std::vector<uint8_t> Vga640Flc();
+std::vector<uint8_t> LargestFlc();
 
 }  // namespace palomire::bench

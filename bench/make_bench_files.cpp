@@ -1,7 +1,8 @@
 // palomire-bench-files DIR: writes the animations the throughput benchmark
 // needs beside the project's samples: large.flc (320x400, noise in every
-// frame), scene.flc (320x200, 122 frames, for the GIF), and stand-ins demo.fli and tall.flc for
-// when samples/ is empty.
+// frame), scene.flc (320x200, 122 frames, for the GIF), vga640.flc and
+// largest.flc (640x480 and 2048x2048, for --any-size), and stand-ins demo.fli
+// and tall.flc for when samples/ is empty.
 #include <cstdio>
 #include <string>
 
@@ -18,10 +19,9 @@ int main(int argc, char** argv) {
   const struct {
     const char* name;
     std::vector<uint8_t> (*make)();
-  } files[] = {{"large.flc", &LargeNoisyFlc},
-               {"scene.flc", &SceneFlc},
-               {"demo.fli", &DemoLikeFli},
-               {"tall.flc", &TallLikeFlc}};
+  } files[] = {{"large.flc", &LargeNoisyFlc}, {"scene.flc", &SceneFlc},
+               {"demo.fli", &DemoLikeFli},    {"tall.flc", &TallLikeFlc},
+               {"vga640.flc", &Vga640Flc},    {"largest.flc", &LargestFlc}};
   for (const auto& f : files) {
     const std::string path = dir + "/" + f.name;
     if (!WriteWholeFile(path, f.make())) {

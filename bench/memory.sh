@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Peak resident memory: palomire-record playing each file, and palomire in
-# its window under Xvfb beside mpv in a window of the same size, on the same
-# file for the same time.
+# Peak resident memory: palomire-record playing each file (with --any-size
+# for the pictures of their own size: 640x480 and the largest, 2048x2048),
+# and palomire in its window under Xvfb beside mpv in a window of the same
+# size, on the same file for the same time.
 #
 #   bench/memory.sh [BUILD_DIR]      (default build-bench)
 #
@@ -24,16 +25,19 @@ if [ ${#need[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${need[@]}" >/dev/null
 fi
 mkdir -p "$files_dir"
-[ -f "$files_dir/large.flc" ] || "$build/bench/palomire-bench-files" "$files_dir"
+[ -f "$files_dir/largest.flc" ] || "$build/bench/palomire-bench-files" "$files_dir"
 
 mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
 
 files=("$root/samples/demo.fli" "$root/samples/tall.flc" "$files_dir/large.flc")
 
 echo "palomire-record, peak resident (VmHWM, from /usr/bin/time):"
-for file in "${files[@]}"; do
-  kb=$( { /usr/bin/time -f '%M' "$build/palomire-record" "$file" 0 --passes 20 >/dev/null; } 2>&1 | tail -1)
-  printf '  %-10s %6s MiB\n' "$(basename "$file")" "$(mib "$kb")"
+for file in "${files[@]}" "$files_dir/vga640.flc" "$files_dir/largest.flc"; do
+  any_size=()
+  [ "$(od -An -tu2 -j8 -N2 "$file" | tr -d ' ')" = 320 ] || any_size=(--any-size)
+  kb=$( { /usr/bin/time -f '%M' "$build/palomire-record" "$file" 0 --passes 20 "${any_size[@]}" \
+    >/dev/null; } 2>&1 | tail -1)
+  printf '  %-11s %6s MiB\n' "$(basename "$file")" "$(mib "$kb")"
 done
 
 # A private X server.

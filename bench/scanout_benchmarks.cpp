@@ -45,7 +45,7 @@ std::unique_ptr<Machine> ShowingFirstPicture(const BenchFile& file) {
 void Scanout(benchmark::State& state, const BenchFile* file, bool argb) {
   const auto machine = ShowingFirstPicture(*file);
   auto image = std::make_unique<ScanoutImage>();
-  std::vector<uint32_t> pixels(size_t(ScanoutImage::kMaxWidth) * ScanoutImage::kMaxHeight);
+  std::vector<uint32_t> pixels(size_t(ScanoutImage::kMaxVgaWidth) * ScanoutImage::kMaxVgaHeight);
   for (auto _ : state) {
     machine->vga.Scanout(*image);
     if (argb) ScanoutToArgb32(*image, pixels.data(), size_t(image->width));

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Decoding throughput, side by side: palomire-record at speed 0 (no waiting,
 # the whole picture copied to video memory after every chunk) against
-# ffmpeg's FLIC decoder writing to the null muxer, on the same frames.
+# ffmpeg's FLIC decoder writing to the null muxer, on the same frames. Files
+# of other sizes than the DOS program's (vga640.flc, 640x480) are played with
+# --any-size.
 #
 #   bench/throughput.sh [BUILD_DIR]      (default build-bench)
 #
@@ -26,7 +28,7 @@ fi
 [ -x "$record" ] || { echo "no $record: build first" >&2; exit 1; }
 
 mkdir -p "$files_dir"
-[ -f "$files_dir/large.flc" ] || "$build/bench/palomire-bench-files" "$files_dir"
+[ -f "$files_dir/vga640.flc" ] || "$build/bench/palomire-bench-files" "$files_dir"
 
 files=()
 for name in demo.fli tall.flc; do
@@ -37,7 +39,7 @@ for name in demo.fli tall.flc; do
     files+=("$files_dir/$name")
   fi
 done
-files+=("$files_dir/large.flc")
+files+=("$files_dir/large.flc" "$files_dir/vga640.flc")
 
 source "$root/bench/best_run.sh"
 
@@ -50,7 +52,9 @@ for file in "${files[@]}"; do
   per_pass=$(od -An -tu2 -j6 -N2 "$file" | tr -d ' ')
   passes=$(((frames_wanted + per_pass - 1) / per_pass))
   ours_frames=$((passes * per_pass))
-  ours_ns=$(best_ns "$record" "$file" 0 --passes "$passes")
+  any_size=()
+  [ "$(od -An -tu2 -j8 -N2 "$file" | tr -d ' ')" = 320 ] || any_size=(--any-size)
+  ours_ns=$(best_ns "$record" "$file" 0 --passes "$passes" "${any_size[@]}")
   # ffmpeg also decodes the ring frame of every pass: it says how many it did.
   theirs_frames=$(ffmpeg -nostdin -hide_banner -loglevel error -stats -stream_loop $((passes - 1)) \
     -i "$file" -f null - 2>&1 | tr '\r' '\n' | grep -o 'frame= *[0-9]*' | tail -1 | tr -dc 0-9)

@@ -52,18 +52,26 @@ void Put16(Bytes& out, uint16_t value) {
 
 // A picture that compresses well and changes from frame to frame: diagonal
 // bands and a square that moves by `step`.
-std::vector<uint8_t> Picture(int height, int step) {
-  std::vector<uint8_t> pixels(size_t(320) * size_t(height));
+std::vector<uint8_t> Picture(int height, int step, int width = 320) {
+  std::vector<uint8_t> pixels(size_t(width) * size_t(height));
   for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < 320; ++x) {
+    for (int x = 0; x < width; ++x) {
       uint8_t value = uint8_t(((x + y) / 16) % 8 + 1);
       if (x >= 40 + 24 * step && x < 88 + 24 * step && y >= 30 + 10 * step && y < 90 + 10 * step) {
         value = uint8_t(200 + step);
       }
-      pixels[size_t(y) * 320 + size_t(x)] = value;
+      pixels[size_t(y) * size_t(width) + size_t(x)] = value;
     }
   }
   return pixels;
+}
+
+// The selector and size bytes of a decoder input on a picture of its own size.
+Bytes OwnSizeInput(uint8_t selector, int width, int height, const Bytes& data) {
+  Bytes out{uint8_t(selector | fuzz::kOwnSize), uint8_t(width - 1), uint8_t((width - 1) >> 8),
+            uint8_t(height - 1)};
+  out.insert(out.end(), data.begin(), data.end());
+  return out;
 }
 
 // Pixels that do not compress: the first frame goes in as FLI_COPY.
@@ -83,12 +91,13 @@ std::array<uint8_t, 768> Ramp(int shift) {
   return palette;
 }
 
-std::vector<IndexedFrame> Animation(int height, int frame_count) {
+std::vector<IndexedFrame> Animation(int height, int frame_count, int width = 320) {
   std::vector<IndexedFrame> frames;
   for (int i = 0; i < frame_count; ++i) {
     IndexedFrame frame;
+    frame.width = width;
     frame.height = height;
-    frame.pixels = Picture(height, i);
+    frame.pixels = Picture(height, i, width);
     frame.palette = Ramp(i == frame_count - 1 ? 40 : 0);  // the last frame changes colours
     frames.push_back(std::move(frame));
   }
@@ -147,7 +156,18 @@ void DecoderSeeds(const fs::path& root) {
     Write(run, "literal-cut-off", WithSelector(0, Bytes{1, 0x80, 1, 2, 3}));
   }
 
+  // Pictures of their own size: rows of odd width that hold their packets,
+  // and lines whose packet counts say nothing (they end at the row's width).
+  const std::vector<uint8_t> odd0 = Picture(61, 0, 105), odd1 = Picture(61, 1, 105);
+  Write(run, "own-size-105x61", OwnSizeInput(0, 105, 61, EncodeByteRun(odd0, 105)));
+  {
+    Bytes unset = EncodeByteRun(Picture(3, 0, 300), 300);
+    unset[0] = 0xCD;
+    Write(run, "own-size-count-unset", OwnSizeInput(0, 300, 3, unset));
+  }
+
   const fs::path byte_delta = root / "byte_delta";
+  Write(byte_delta, "own-size-105x61", OwnSizeInput(0, 105, 61, EncodeByteDelta(odd0, odd1, 105)));
   Write(byte_delta, "delta-200", WithSelector(0, EncodeByteDelta(short0, short1)));
   Write(byte_delta, "delta-400",
         WithSelector(fuzz::kDeltaFrameBuffer2, EncodeByteDelta(tall0, tall1)));
@@ -175,6 +195,18 @@ void DecoderSeeds(const fs::path& root) {
   }
 
   const fs::path word_delta = root / "word_delta";
+  Write(word_delta, "own-size-105x61", OwnSizeInput(0, 105, 61, EncodeWordDelta(odd0, odd1, 105)));
+  {
+    // A last-pixel word and a pair that reaches past a row of width 3.
+    Bytes words;
+    Put16(words, 2);
+    Put16(words, 0x8055);
+    Put16(words, 1);
+    words.insert(words.end(), {1, 1, 7, 8});
+    Put16(words, 1);
+    words.insert(words.end(), {0, 0xFE, 9, 9});
+    Write(word_delta, "own-size-3x2-past-row", OwnSizeInput(0, 3, 2, words));
+  }
   Write(word_delta, "delta-200", WithSelector(0, EncodeWordDelta(short0, short1)));
   Write(word_delta, "delta-400",
         WithSelector(fuzz::kDeltaFrameBuffer2, EncodeWordDelta(tall0, tall1)));
@@ -213,6 +245,23 @@ void PlayerSeeds(const fs::path& dir) {
     std::vector<IndexedFrame> noisy = Animation(200, 1);
     noisy[0].pixels = Noise(200);
     Write(dir, "copy-fli-200.fli", EncodeFlic(noisy, FlicKind::kFli, 0));
+  }
+
+  // With --any-size (byte 127 odd): pictures of their own size, and one past
+  // the largest.
+  const auto any_size = [](Bytes file) {
+    file[127] |= 1;
+    return file;
+  };
+  Write(dir, "any-size-flc-105x61.flc",
+        any_size(EncodeFlic(Animation(61, 3, 105), FlicKind::kFlc, 20)));
+  Write(dir, "any-size-flc-320x200.flc",
+        any_size(EncodeFlic(Animation(200, 3), FlicKind::kFlc, 20)));
+  {
+    FlicBuilder b(flic::kFlcMagic, 4097);
+    b.Set16(flic::kHeaderWidth, 1);
+    b.AddFrame().Chunk(flic::BLACK, {});
+    Write(dir, "any-size-1x4097.flc", any_size(b.Build()));
   }
 
   const Bytes byte_run = EncodeByteRun(Picture(200, 0));

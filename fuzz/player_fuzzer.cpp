@@ -42,9 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!out.Acceptable()) {
     std::fprintf(stderr,
                  "bad run: status %d, exit event last %d, timer restored %d, memory used %zu "
-                 "(frame buffers %zu)\n",
+                 "(frame buffers %zu), extended %zu (picture of its own size %zu)\n",
                  out.status, int(out.exit_last), int(out.timer_restored), out.memory_used,
-                 out.display_memory);
+                 out.display_memory, out.extended_used, out.own_size_memory);
     std::abort();
   }
   return 0;

@@ -10,6 +10,7 @@ namespace palomire {
 // before "--"; every other word is the program's (FILE [SPEED]).
 struct HostOptions {
   bool controls = false;  // the keyboard controls playback
+  bool any_size = false;  // pictures of every size, each in a mode of its own size
   bool help = false;
   bool version = false;
   std::vector<std::string_view> given;  // the option words in the order they came
@@ -26,6 +27,7 @@ struct HostOptionWord {
 // Every option word of the command: a new option is one more row.
 inline constexpr HostOptionWord kHostOptionWords[] = {
     {"--controls", &HostOptions::controls},
+    {"--any-size", &HostOptions::any_size},
     {"--help", &HostOptions::help},
     {"--version", &HostOptions::version},
 };

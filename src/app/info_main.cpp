@@ -25,7 +25,7 @@ constexpr int kUsageError = 2;
 
 constexpr CommandText kCommand = {
     "palomire-info",
-    "Usage: palomire-info FILE [--json]\n"
+    "Usage: palomire-info FILE [--json] [--any-size]\n"
     "       palomire-info --help | --version\n"
     "\n"
     "Shows what an FLI or FLC animation holds, read by the rules the player reads\n"
@@ -35,9 +35,10 @@ constexpr CommandText kCommand = {
     "for 64 KB readers, unknown chunk types, a missing or wrong ring frame, bytes\n"
     "after it, a frame count of 0 with frames after the header, a file that ends\n"
     "early. A file that is not a FLIC file is named so; another picture size is\n"
-    "walked by its sizes, undecoded.\n"
+    "walked by its sizes, undecoded, unless --any-size is given.\n"
     "\n"
     "  --json      one JSON object instead of lines\n"
+    "  --any-size  decode pictures of every size as palomire --any-size plays them\n"
     "  --help      print this help and exit\n"
     "  --version   print the version and exit\n"
     "\n"
@@ -48,6 +49,7 @@ constexpr CommandText kCommand = {
 struct InfoOptions {
   std::string file;
   bool json = false;
+  bool any_size = false;
 };
 
 // The options, or nullopt when the command line does not fit the usage.
@@ -62,6 +64,8 @@ std::optional<InfoOptions> ParseOptions(const std::vector<std::string>& args) {
       files.push_back(word);
     } else if (word == "--json") {
       options.json = true;
+    } else if (word == "--any-size") {
+      options.any_size = true;
     } else {
       return std::nullopt;
     }
@@ -144,7 +148,7 @@ int Main(const std::vector<std::string>& args) {
   // The frames are written as they are read, never all held.
   const std::unique_ptr<InspectionWriter> writer =
       MakeInspectionWriter(std::cout, options->file, options->json);
-  const Inspection inspection = InspectFlic(*file, writer.get());
+  const Inspection inspection = InspectFlic(*file, writer.get(), options->any_size);
   writer->Finish(inspection);
   std::cout.flush();
   if (!std::cout) {

@@ -12,6 +12,7 @@
 #include "app/command_help.h"
 #include "encode/flic_encoder.h"
 #include "encode/flic_writer.h"
+#include "flic/picture_sizes.h"
 #include "os/atomic_file.h"
 #include "png/exact_palette.h"
 #include "png/png_io.h"
@@ -22,6 +23,7 @@ namespace {
 constexpr CommandText kCommand = {
     "palomire-make",
     "Usage: palomire-make OUT.fli|OUT.flc FRAME1.png [FRAME2.png ...] [--speed MS]\n"
+    "                     [--any-size]\n"
     "       palomire-make --help | --version\n"
     "\n"
     "Writes the frames, in order, as a FLIC animation: an FLI (OUT.fli, 320x200,\n"
@@ -32,6 +34,8 @@ constexpr CommandText kCommand = {
     "  --speed MS  the file's speed: the delay after every chunk, in milliseconds,\n"
     "              decimal or hexadecimal after '$' (default 70); an FLI keeps it in\n"
     "              1/70 s, at least 1 for any speed above 0, up to 936221 ms\n"
+    "  --any-size  an FLC of the frames' own size, any size palomire --any-size\n"
+    "              plays (up to 4096 pixels each way, 4194304 in all)\n"
     "  --          every later word is a file name\n"
     "  --help      print this help and exit\n"
     "  --version   print the version and exit\n"
@@ -46,6 +50,7 @@ struct MakeOptions {
   FlicKind kind = FlicKind::kFlc;
   std::vector<std::string> frames;
   int speed_ms = kDefaultSpeedMs;
+  bool any_size = false;
 };
 
 // A command line that does not fit: one line, status 2: the usage line when
@@ -95,6 +100,8 @@ MakeOptions ParseOptions(int argc, char** argv) {
       speed_text = argv[++i];
     } else if (word.rfind("--speed=", 0) == 0) {
       speed_text = word.substr(8);
+    } else if (word == "--any-size") {
+      options.any_size = true;
     } else {
       throw UsageError();
     }
@@ -128,25 +135,43 @@ std::string SizeText(int width, int height) {
   return std::to_string(width) + "x" + std::to_string(height);
 }
 
+struct FrameSize {
+  int width = 0;
+  int height = 0;
+};
+
+// Why a frame of `width` x `height` does not fit, or "": 320x200 or 320x400,
+// 320x200 in an FLI; with --any-size an FLC of any size palomire --any-size
+// plays; the size of frame 1.
+std::string SizeProblem(int width, int height, const MakeOptions& options,
+                        std::optional<FrameSize> first) {
+  const std::string size = SizeText(width, height);
+  const bool dos_size = width == 320 && (height == 200 || height == 400);
+  const bool flc = options.kind == FlicKind::kFlc;
+  if (!dos_size && !(flc && options.any_size)) {
+    return size + ", not 320x200 or 320x400" +
+           (flc ? " (--any-size writes an FLC of its own size)" : "");
+  }
+  if (!flc && height != 200) return size + ", but an FLI file holds 320x200 only (use .flc)";
+  if (!dos_size &&
+      (width > 0xFFFF || height > 0xFFFF || !FitsOwnSize(uint16_t(width), uint16_t(height)))) {
+    return size + ", past the largest picture palomire --any-size plays (" + kOwnSizeBoundText +
+           ")";
+  }
+  if (first && (width != first->width || height != first->height)) {
+    return size + ", but the first frame is " + SizeText(first->width, first->height);
+  }
+  return "";
+}
+
 // Reads one frame, its size judged from the PNG's header before any pixel is
-// decoded: 320x200 or 320x400, 200 lines in an FLI, the height of frame 1. A
-// true-colour PNG is turned into indices exactly, keeping the entries of the
-// palette before (`previous`) where it can. What libpng warned of is said, and
-// the frame taken.
-IndexedFrame ReadFrame(const std::string& path, FlicKind kind, std::optional<int> first_height,
-                       const std::array<uint8_t, 768>* previous) {
+// decoded (SizeProblem). A true-colour PNG is turned into indices exactly,
+// keeping the entries of the palette before (`previous`) where it can. What
+// libpng warned of is said, and the frame taken.
+IndexedFrame ReadFrame(const std::string& path, const MakeOptions& options,
+                       std::optional<FrameSize> first, const std::array<uint8_t, 768>* previous) {
   const PngSizeCheck check_size = [&](int width, int height) -> std::string {
-    const std::string size = SizeText(width, height);
-    if (width != 320 || (height != 200 && height != 400)) {
-      return size + ", not 320x200 or 320x400";
-    }
-    if (kind == FlicKind::kFli && height != 200) {
-      return size + ", but an FLI file holds 320x200 only (use .flc)";
-    }
-    if (first_height && height != *first_height) {
-      return size + ", but the first frame is " + SizeText(320, *first_height);
-    }
-    return "";
+    return SizeProblem(width, height, options, first);
   };
   std::string error;
   std::optional<PngPicture> picture = ReadPng(path, &error, check_size);
@@ -156,11 +181,11 @@ IndexedFrame ReadFrame(const std::string& path, FlicKind kind, std::optional<int
                  picture->warning.c_str());
   }
   if (picture->indexed) {
-    return {picture->height, std::move(picture->pixels), picture->palette};
+    return {picture->height, std::move(picture->pixels), picture->palette, picture->width};
   }
   std::optional<IndexedImage> image = ExactPalette(*picture, previous, &error);
   if (!image) throw std::runtime_error(path + ": " + error);
-  return {image->height, std::move(image->pixels), image->palette};
+  return {image->height, std::move(image->pixels), image->palette, image->width};
 }
 
 // Streams the file out as the frames are read, so only the writer's three
@@ -169,11 +194,11 @@ void Make(const MakeOptions& options) {
   FlicWriter writer(options.kind, options.speed_ms);
   AtomicFile file(options.out);
   file.Write(std::vector<uint8_t>(flic::kHeaderBytes));  // room for the header
-  std::optional<int> height;
+  std::optional<FrameSize> size;
   std::array<uint8_t, 768> palette{};
   for (const std::string& path : options.frames) {
-    IndexedFrame frame = ReadFrame(path, options.kind, height, height ? &palette : nullptr);
-    height = frame.height;
+    IndexedFrame frame = ReadFrame(path, options, size, size ? &palette : nullptr);
+    size = FrameSize{frame.width, frame.height};
     palette = frame.palette;
     file.Write(writer.AddFrame(std::move(frame)));
   }

@@ -13,8 +13,8 @@ namespace {
 
 constexpr palomire::CommandText kCommand = {
     "palomire",
-    "Usage: palomire [--controls] FILE [SPEED]\n"
-    "       palomire --controls FILE...\n"
+    "Usage: palomire [--controls] [--any-size] FILE [SPEED]\n"
+    "       palomire --controls [--any-size] FILE...\n"
     "       palomire --help | --version\n"
     "\n"
     "Plays a FLIC animation (FLI or FLC, 320x200 or 320x400, 256 colours) in a loop\n"
@@ -26,6 +26,8 @@ constexpr palomire::CommandText kCommand = {
     "              own speed without it\n"
     "  --controls  the keyboard controls playback instead of ending it; several\n"
     "              files play as a list\n"
+    "  --any-size  pictures of every size play, each in a video mode of its own\n"
+    "              size (square pixels); 320x200 and 320x400 play as without it\n"
     "  --help      print this help and exit\n"
     "  --version   print the version and exit\n"
     "\n"
@@ -50,7 +52,8 @@ int main(int argc, char** argv) {
     if (auto status = palomire::AnswerHelpOrVersion(word, kCommand)) return *status;
   }
   const std::vector<std::vector<std::string>> runs = palomire::ProgramRuns(options);
-  palomire::PlayerHost host(palomire::OpenScreen, options.controls);
+  palomire::PlayerHost host(palomire::OpenScreen, options.controls,
+                            palomire::ProgramOptions{options.any_size});
   const int status = host.Run(runs);
   if (host.played() && runs.size() == 1) palomire::PrintCommandLineNotice("palomire", runs[0]);
   return status;

@@ -43,7 +43,8 @@ int main(int argc, char** argv) {
 
   std::ifstream in(options.file, std::ios::binary);
   if (!in) return Fail("cannot read " + options.file + ": " + std::strerror(errno), 1);
-  std::optional<IndexedPicture> picture = ThumbnailFrame({options.file});
+  std::optional<IndexedPicture> picture =
+      ThumbnailFrame({options.file}, kThumbnailChunkBudget, ProgramOptions{options.any_size});
   if (!picture) {
     std::vector<uint8_t> start(kStampSearchBytes);
     in.read(reinterpret_cast<char*>(start.data()), kStampSearchBytes);

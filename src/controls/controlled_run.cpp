@@ -36,7 +36,7 @@ struct ControlledRun::RunMachine {
   HaltTimer timer;
 };
 
-int ControlledRun::Run(const std::vector<std::string>& args) {
+int ControlledRun::Run(const std::vector<std::string>& args, ProgramOptions options) {
   for (;;) {
     std::shared_ptr<RunMachine> run;
     {
@@ -60,7 +60,7 @@ int ControlledRun::Run(const std::vector<std::string>& args) {
       Apply(controls_.Next());
     }
     try {
-      return RunProgram(run->machine, args, this);
+      return RunProgram(run->machine, args, this, options);
     } catch (const ReplayRun&) {
       // Given up: the next turn starts the program again.
     }
@@ -90,7 +90,7 @@ void ControlledRun::ShowRunning() {
   waiting_keys_.clear();
 }
 
-void ControlledRun::VideoModeSet(uint8_t mode) {
+void ControlledRun::VideoModeSet(uint16_t mode) {
   observer_->VideoModeSet(mode);
 }
 

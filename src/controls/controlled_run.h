@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "machine/halt_timer.h"
 #include "machine/machine.h"
 #include "player/player_events.h"
+#include "player/program_options.h"
 
 namespace palomire {
 
@@ -54,7 +56,7 @@ class ControlledRun : public MachineObserver, public PlayerEvents, private HaltT
 
   // Runs the program, again for every replay, until it ends; returns its
   // exit status.
-  int Run(const std::vector<std::string>& args);
+  int Run(const std::vector<std::string>& args, ProgramOptions options = {});
 
   // With the host's lock held:
   // The machine whose picture is shown: the one that runs, except while a
@@ -79,7 +81,7 @@ class ControlledRun : public MachineObserver, public PlayerEvents, private HaltT
   void ShareWholeFiles(std::shared_ptr<WholeFiles> files) { whole_files_ = std::move(files); }
 
   // MachineObserver, forwarded to the host's observer.
-  void VideoModeSet(uint8_t mode) override;
+  void VideoModeSet(uint16_t mode) override;
   void DacLoaded() override;
   void KeyboardPolled() override;
   void Irq0Raised(uint64_t count) override;

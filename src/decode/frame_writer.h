@@ -60,14 +60,15 @@ inline void Store16Masked(uint8_t* dst, Bytes16 value, size_t n) {
 
 // Writes the pixels of one picture line. Pixel x is the byte at the line's row
 // start + x of its frame buffer: x is never compared with the row width, so
-// packets run on into the following rows of the same buffer. The writer holds
-// the buffer from the row start to the buffer's end; pixels past that end are
-// dropped (each block is clipped, so nothing outside the buffer is written), and
+// in the DOS sizes packets run on into the following rows of the same buffer.
+// The writer holds the bytes from the row start on that it may write (to the
+// buffer's end, or in a picture of its own size to the row's end); pixels past
+// them are dropped (each block is clipped, so nothing outside is written), and
 // a line outside the picture drops all its pixels.
 class LineWriter {
  public:
   LineWriter() = default;
-  explicit LineWriter(std::span<uint8_t> to_buffer_end) : tail_(to_buffer_end) {}
+  explicit LineWriter(std::span<uint8_t> writable) : tail_(writable) {}
 
   // Pixels that can be written from x on.
   size_t Room(size_t x) const { return x < tail_.size() ? tail_.size() - x : 0; }
@@ -111,20 +112,24 @@ class LineWriter {
 };
 
 // The writer for picture line `line`: row `line` of FrameBuffer1 below 200,
-// row `line` - 200 of FrameBuffer2 for 200-399 when FrameBuffer2 exists.
+// row `line` - 200 of FrameBuffer2 for 200-399 when FrameBuffer2 exists; in a
+// picture of its own size, row `line` of its `rows`, holding that row alone.
 // Any other line is outside the picture and gets a writer that drops everything.
 inline LineWriter PictureLine(FrameBuffers frames, uint64_t line) {
+  const uint64_t rows = uint64_t(frames.rows);
   uint8_t* buffer = nullptr;
   uint64_t row = line;
-  if (line < kRowsPerFrameBuffer) {
+  if (line < rows) {
     buffer = frames.FrameBuffer1;
-  } else if (line < 2 * kRowsPerFrameBuffer) {
+  } else if (line < 2 * rows) {
     buffer = frames.FrameBuffer2;
-    row = line - kRowsPerFrameBuffer;
+    row = line - rows;
   }
   if (buffer == nullptr) return LineWriter();
-  const size_t start = size_t(row) * kPictureWidth;
-  return LineWriter(std::span<uint8_t>(buffer + start, kFrameBufferBytes - start));
+  const size_t width = size_t(frames.width);
+  const size_t start = size_t(row) * width;
+  const size_t room = frames.own_size ? width : frames.bytes() - start;
+  return LineWriter(std::span<uint8_t>(buffer + start, room));
 }
 
 // What the picture decoders write to. The decoders are templates over their
@@ -133,6 +138,9 @@ inline LineWriter PictureLine(FrameBuffers frames, uint64_t line) {
 // decoder keeps it in registers; one that counts holds a reference to its
 // counts.
 //   Line(n)            the LineWriter of picture line n
+//   Width()            pixels per row: the DELTA_FLC last pixel is Width() - 1
+//   LinesToWidth()     BYTE_RUN lines end where the row is full, not after
+//                      their packet count (pictures of their own size)
 //   Packet()           a packet was applied
 //   LineDone()         a line's packets were all applied (BYTE_RUN lines,
 //                      DELTA_FLC packet lines)
@@ -143,6 +151,8 @@ template <typename Writer>
 concept PictureWriter = std::copy_constructible<Writer> &&
     requires(Writer writer, const Writer& seen, uint64_t line, uint32_t n) {
   { seen.Line(line) } -> std::same_as<LineWriter>;
+  { seen.Width() } -> std::same_as<int>;
+  { seen.LinesToWidth() } -> std::same_as<bool>;
   writer.Packet();
   writer.LineDone();
   writer.LinesSkipped(line);
@@ -155,6 +165,8 @@ concept PictureWriter = std::copy_constructible<Writer> &&
 struct FrameBufferWriter {
   FrameBuffers frames;
   LineWriter Line(uint64_t line) const { return PictureLine(frames, line); }
+  int Width() const { return frames.width; }
+  bool LinesToWidth() const { return frames.own_size; }
   void Packet() {}
   void LineDone() {}
   void LinesSkipped(uint64_t /*lines*/) {}

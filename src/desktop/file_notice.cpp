@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "flic/flic_records.h"
+#include "player/command_line.h"
 
 namespace palomire {
 
@@ -53,13 +54,14 @@ FileFacts FactsOf(Dos& dos) {
   return {dos.LastOpenError(), dos.FirstBytesOfLastFile(FLIHeadRecord::kBytes)};
 }
 
-std::string SizeNotice(std::string_view command, const std::string& file, int width, int height) {
-  return std::string(command) + ": " + Printable(file) + " is " + std::to_string(width) + "x" +
-         std::to_string(height) + ", which the DOS player does not show; --any-size plays it";
+std::string SizeNotice(std::string_view command, const std::string& file, int width, int height,
+                       bool any_size) {
+  return std::string(command) + ": " + PictureSizeNotice(file, width, height, any_size);
 }
 
 std::optional<std::string> FileNotice(std::string_view command, const std::string& file,
-                                      const std::vector<TextLine>& lines, const FileFacts& facts) {
+                                      const std::vector<TextLine>& lines, const FileFacts& facts,
+                                      bool any_size) {
   const TextLine* last = nullptr;
   for (const TextLine& line : lines) {
     if (line.handle == Dos::kStderr) last = &line;
@@ -83,7 +85,7 @@ std::optional<std::string> FileNotice(std::string_view command, const std::strin
   if (said == kBadSize && facts.first.size() >= kHeaderHeight + 2) {
     const int width = ReadU16(&facts.first[kHeaderWidth]);
     const int height = ReadU16(&facts.first[kHeaderHeight]);
-    return SizeNotice(command, file, width == 0 ? 320 : width, height);  // width 0 plays as 320
+    return SizeNotice(command, file, width, height, any_size);  // width 0 plays as 320
   }
   if (said == kBadFrame) return start + "a frame header is broken" + look;
   if (said == kBadChunk) return start + "a chunk is of a type it cannot have" + look;

@@ -25,13 +25,15 @@ FileFacts FactsOf(Dos& dos);
 // "palomire: nosuch.fli: No such file or directory" after "File not found",
 // "palomire: notes.txt: not a FLIC file (magic 6548h)" after "FLIHead magic";
 // nullopt when the program's last line on the error handle is none of its
-// errors about a file.
+// errors about a file. `any_size`: the run had --any-size.
 std::optional<std::string> FileNotice(std::string_view command, const std::string& file,
-                                      const std::vector<TextLine>& lines, const FileFacts& facts);
+                                      const std::vector<TextLine>& lines, const FileFacts& facts,
+                                      bool any_size = false);
 
-// The line for a file of a size the DOS player does not show:
+// The line for a file of a size the player does not show:
 // "palomire: unit.flc is 240x240, which the DOS player does not show;
-// --any-size plays it".
-std::string SizeNotice(std::string_view command, const std::string& file, int width, int height);
+// --any-size plays it" (PictureSizeNotice).
+std::string SizeNotice(std::string_view command, const std::string& file, int width, int height,
+                       bool any_size = false);
 
 }  // namespace palomire

@@ -15,7 +15,7 @@
 
 namespace palomire {
 
-void PlayerHost::VideoModeSet(uint8_t mode) {
+void PlayerHost::VideoModeSet(uint16_t mode) {
   graphics_wanted_.store(mode != Bios::kTextMode3, std::memory_order_release);
   if (mode != Bios::kTextMode3) played_.store(true, std::memory_order_release);
 }
@@ -37,7 +37,7 @@ std::string TitleOf(const std::vector<std::string>& args) {
 int PlayerHost::Run(const std::vector<std::vector<std::string>>& runs) {
   CatchDeadlySignals();  // first: once the host signals are caught, so are these
   CatchHostSignals();
-  ThreadedControls controls(runs, keyboard_controls_, this);
+  ThreadedControls controls(runs, keyboard_controls_, this, "palomire", options_);
   controls.on_held = [this] { WakeScreen(); };
   controls.on_next_file = [this] { WakeScreen(); };
   // With a list the screen stays from one file to the next: the text mode

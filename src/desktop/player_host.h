@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "machine/machine_observer.h"
+#include "player/program_options.h"
 
 namespace palomire {
 
@@ -31,15 +32,18 @@ class PlayerHost : public MachineObserver {
   // `keyboard_controls`: the keyboard is the controls' (palomire --controls),
   // not the program's.
   // `open_screen`: where the picture goes, asked at the first graphics mode.
-  PlayerHost(ScreenOpener open_screen, bool keyboard_controls = false)
-      : open_screen_(std::move(open_screen)), keyboard_controls_(keyboard_controls) {}
+  // `options`: what the program runs with beside its FILE [SPEED].
+  PlayerHost(ScreenOpener open_screen, bool keyboard_controls = false, ProgramOptions options = {})
+      : open_screen_(std::move(open_screen)),
+        keyboard_controls_(keyboard_controls),
+        options_(options) {}
 
   // Runs the whole program, once for each file of a list (`runs`: the
   // program's arguments for each); returns the exit status of the last run.
   // The picture stays where it is shown from one file to the next.
   int Run(const std::vector<std::vector<std::string>>& runs);
 
-  void VideoModeSet(uint8_t mode) override;
+  void VideoModeSet(uint16_t mode) override;
   // Whether the program got as far as playing: it set a graphics mode.
   bool played() const { return played_.load(std::memory_order_acquire); }
 
@@ -48,6 +52,7 @@ class PlayerHost : public MachineObserver {
 
   ScreenOpener open_screen_;
   bool keyboard_controls_;
+  ProgramOptions options_;
   std::atomic<bool> graphics_wanted_{false};
   std::atomic<bool> played_{false};
   std::mutex screen_mutex_;  // `awake_` against the screen's end

@@ -8,11 +8,12 @@ namespace palomire {
 
 ThreadedControls::ThreadedControls(std::vector<std::vector<std::string>> runs,
                                    bool keyboard_controls, MachineObserver* observer,
-                                   std::string command)
+                                   std::string command, ProgramOptions options)
     : runs_(std::move(runs)),
       keyboard_controls_(keyboard_controls),
       observer_(observer),
-      command_(std::move(command)) {
+      command_(std::move(command)),
+      options_(options) {
   if (runs_.empty()) runs_.emplace_back();
   BeginFile(0);
 }
@@ -36,12 +37,14 @@ void ThreadedControls::GoToFile(size_t index) {
 int ThreadedControls::RunProgram() {
   for (;;) {
     const std::vector<std::string>& args = runs_[index_];
-    const int status = run_->Run(args);
+    const int status = run_->Run(args, options_);
     std::lock_guard lock(mutex_);
     if (std::shared_ptr<Machine> ended = run_->Running()) {
       std::vector<TextLine> lines = ended->dos.TakeLines();
       std::optional<std::string> notice;
-      if (!args.empty()) notice = FileNotice(command_, args[0], lines, FactsOf(ended->dos));
+      if (!args.empty()) {
+        notice = FileNotice(command_, args[0], lines, FactsOf(ended->dos), options_.any_size);
+      }
       lines_.insert(lines_.end(), lines.begin(), lines.end());
       if (notice) lines_.push_back({Dos::kStderr, *notice});
     }

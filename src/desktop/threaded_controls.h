@@ -26,9 +26,11 @@ class ThreadedControls : public ControlHost, public ScreenHost {
  public:
   // `runs`: the program's arguments for each file (FILE [SPEED]), at least
   // one; `observer` hears every machine the program runs on. `command`
-  // names the host in its lines about a file ("palomire: x.fli: ...").
+  // names the host in its lines about a file ("palomire: x.fli: ...");
+  // `options`: what else the program runs with (--any-size).
   ThreadedControls(std::vector<std::vector<std::string>> runs, bool keyboard_controls,
-                   MachineObserver* observer, std::string command = "palomire");
+                   MachineObserver* observer, std::string command = "palomire",
+                   ProgramOptions options = {});
 
   // The program thread's entry: every run of the list; returns the exit
   // status of the last.
@@ -75,6 +77,7 @@ class ThreadedControls : public ControlHost, public ScreenHost {
   bool keyboard_controls_;
   MachineObserver* observer_;
   std::string command_;
+  ProgramOptions options_;
   size_t index_ = 0;
   size_t next_index_ = 0;
   bool quit_ = false;

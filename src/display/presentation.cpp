@@ -35,6 +35,22 @@ void PresentLinear(Machine& machine, const DisplayState& display) {
   }
 }
 
+void PresentOwnSize(Machine& machine, const DisplayState& display) {
+  machine.CheckBreak();
+  const uint8_t* const buffer = display.frames.FrameBuffer1;
+  const size_t bytes = display.frames.bytes();
+  const size_t unit = display.Use32BitCopy ? 4 : 2;
+  const size_t moves = bytes / unit;
+  // Frame buffers come from the memory pool, aligned for 32-bit moves.
+  if (unit == 4) {
+    machine.vga.WriteLinear32(0, reinterpret_cast<const uint32_t*>(buffer), moves);
+  } else {
+    machine.vga.WriteLinear16(0, reinterpret_cast<const uint16_t*>(buffer), moves);
+  }
+  const size_t done = moves * unit;
+  if (done < bytes) machine.vga.WriteLinear8(uint32_t(done), buffer + done, bytes - done);
+}
+
 // Per group: plane 0 through the Map Mask already set, then planes 1, 2 and 3
 // each after its Map Mask write, then plane 0 selected again for the next
 // group. The machine runs the groups' plane loops as one service.

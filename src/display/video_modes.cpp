@@ -26,4 +26,11 @@ int16_t SetupTweaked(Machine& machine, DisplayState& display) {
   return result;
 }
 
+uint16_t SetupOwnSize(Machine& machine, DisplayState& display, int width, int height) {
+  const uint16_t status = machine.bios.SetLinearMode(uint16_t(width), uint16_t(height));
+  const size_t bytes = size_t(width) * size_t(height);
+  display.frames = OwnSizeFrames(machine.dos.GetExtendedMem(bytes), width, height);
+  return status;
+}
+
 }  // namespace palomire

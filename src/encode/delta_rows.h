@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -11,25 +12,24 @@
 namespace palomire {
 
 struct DeltaRows {
-  DeltaRows(std::span<const uint8_t> previous, std::span<const uint8_t> next)
-      : previous(previous), next(next) {
-    if (previous.size() != next.size() || next.empty() || next.size() % flic::kWidth != 0) {
+  DeltaRows(std::span<const uint8_t> previous, std::span<const uint8_t> next, int width)
+      : previous(previous), next(next), width(size_t(width)) {
+    if (width < 1 || previous.size() != next.size() || next.empty() ||
+        next.size() % this->width != 0) {
       throw std::invalid_argument("delta between pictures of different or bad sizes");
     }
   }
 
-  size_t rows() const { return next.size() / flic::kWidth; }
-  const uint8_t* old_row(size_t y) const { return &previous[y * flic::kWidth]; }
-  const uint8_t* new_row(size_t y) const { return &next[y * flic::kWidth]; }
+  size_t rows() const { return next.size() / width; }
+  const uint8_t* old_row(size_t y) const { return &previous[y * width]; }
+  const uint8_t* new_row(size_t y) const { return &next[y * width]; }
   bool RowChanged(size_t y) const {
-    for (size_t x = 0; x < size_t(flic::kWidth); ++x) {
-      if (old_row(y)[x] != new_row(y)[x]) return true;
-    }
-    return false;
+    return !std::equal(old_row(y), old_row(y) + width, new_row(y));
   }
 
   std::span<const uint8_t> previous;
   std::span<const uint8_t> next;
+  size_t width;
 };
 
 }  // namespace palomire

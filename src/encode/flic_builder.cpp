@@ -21,7 +21,8 @@ void AppendFrame(const RawFrame& frame, std::vector<uint8_t>& out) {
   flic::PutU32(out, frame.size.value_or(uint32_t(FrameBytes(frame))));
   flic::PutU16(out, frame.type);
   flic::PutU16(out, frame.chunk_count.value_or(uint16_t(frame.chunks.size())));
-  out.resize(out.size() + flic::kFrameHeaderBytes - 8, 0);
+  flic::PutU16(out, frame.delay);
+  out.resize(out.size() + flic::kFrameHeaderBytes - 10, 0);
   for (const RawChunk& chunk : frame.chunks) AppendChunk(chunk, out);
   out.insert(out.end(), frame.trailing.begin(), frame.trailing.end());
 }

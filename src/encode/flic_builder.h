@@ -28,6 +28,9 @@ struct RawFrame {
   std::optional<uint16_t> chunk_count;  // by default the number of chunks
   std::optional<uint32_t> size;         // by default the bytes written
   std::vector<uint8_t> trailing;        // bytes after the last chunk, inside the frame
+  // The word after the chunk count, where some encoders put the frame's own
+  // delay in milliseconds; the rest of the header is 0.
+  uint16_t delay = 0;
 
   RawFrame& Chunk(uint16_t chunk_type, std::vector<uint8_t> chunk_data) {
     RawChunk& chunk = chunks.emplace_back();

@@ -8,17 +8,19 @@
 // Whole animations to FLIC files.
 namespace palomire {
 
-// One picture of an animation: 320 x height palette indices, row by row, and
-// its palette as 8-bit red, green, blue.
+// One picture of an animation: width x height palette indices, row by row,
+// and its palette as 8-bit red, green, blue.
 struct IndexedFrame {
   int height = 200;
   std::vector<uint8_t> pixels;
   std::array<uint8_t, 768> palette{};
+  int width = 320;
 };
 
 enum class FlicKind {
   kFli,  // magic AF11h, 320x200 only, COLOR_64, DELTA_FLI, speed in 1/70 s
-  kFlc,  // magic AF12h, 320x200 or 320x400, COLOR_256, DELTA_FLC, speed in ms
+  kFlc,  // magic AF12h, 320x200 or 320x400 (any size that palomire --any-size
+         // plays), COLOR_256, DELTA_FLC, speed in ms
 };
 
 // The longest speed, in milliseconds, that each kind's header holds: an FLI's

@@ -6,6 +6,7 @@
 
 #include "encode/chunk_encoders.h"
 #include "encode/flic_builder.h"
+#include "flic/picture_sizes.h"
 
 namespace palomire {
 namespace {
@@ -21,18 +22,35 @@ std::array<uint8_t, 768> StoredPalette(const IndexedFrame& frame, FlicKind kind)
   return values;
 }
 
-// The whole picture: BYTE_RUN when it is smaller than the pixels and fits a
-// chunk buffer, FLI_COPY otherwise.
-void AddWholePicture(RawFrame& frame, const IndexedFrame& picture) {
-  std::vector<uint8_t> byte_run = EncodeByteRun(picture.pixels);
-  if (byte_run.size() < picture.pixels.size() && byte_run.size() <= kMaxChunkData) {
-    frame.Chunk(flic::BYTE_RUN, std::move(byte_run));
-  } else {
-    frame.Chunk(flic::FLI_COPY, EncodeFliCopy(picture.pixels));
-  }
+bool IsDosSize(const IndexedFrame& frame) {
+  return frame.width == flic::kWidth && (frame.height == 200 || frame.height == 400);
 }
 
 }  // namespace
+
+// 64000 bytes for the DOS sizes; for another size the chunk buffer that
+// palomire --any-size plays it with, which holds any BYTE_RUN of it.
+size_t FlicWriter::MaxChunkData(const IndexedFrame& picture) const {
+  if (IsDosSize(picture)) return kMaxChunkData;
+  return OwnSizeChunkBufferBytes(uint16_t(picture.width), uint16_t(picture.height));
+}
+
+// The whole picture: BYTE_RUN when it is smaller than the pixels and fits a
+// chunk buffer, FLI_COPY otherwise. Readers part on FLI_COPY rows whose width
+// is no multiple of 4 (some pad each row to one), so such pictures are
+// always BYTE_RUN.
+void FlicWriter::AddWholePicture(RawFrame& frame, const IndexedFrame& picture) const {
+  std::vector<uint8_t> byte_run = EncodeByteRun(picture.pixels, picture.width);
+  const bool copy_agreed = picture.width % 4 == 0;
+  if (byte_run.size() <= MaxChunkData(picture) &&
+      (byte_run.size() < picture.pixels.size() || !copy_agreed)) {
+    frame.Chunk(flic::BYTE_RUN, std::move(byte_run));
+  } else {
+    // Readers take exactly the picture's bytes, so an odd-sized one has no pad.
+    frame.Chunk(flic::FLI_COPY, EncodeFliCopy(picture.pixels, picture.width)).chunks.back().pad =
+        false;
+  }
+}
 
 FlicWriter::FlicWriter(FlicKind kind, int speed_ms) : kind_(kind), speed_ms_(speed_ms) {
   if (speed_ms < 0) throw std::invalid_argument("negative speed");
@@ -48,18 +66,23 @@ void FlicWriter::CheckFrame(const IndexedFrame& frame) const {
   if (frames_ == kMaxFlicFrames) {
     throw std::invalid_argument("more than " + std::to_string(kMaxFlicFrames) + " frames");
   }
-  if (frame.height != 200 && frame.height != 400) {
-    throw std::invalid_argument(name + ": height " + std::to_string(frame.height) +
-                                " is not 200 or 400");
+  const std::string size = std::to_string(frame.width) + "x" + std::to_string(frame.height);
+  if (kind_ == FlicKind::kFli && (frame.width != flic::kWidth || frame.height != 200)) {
+    throw std::invalid_argument(name + ": " + size + ": an FLI file holds 320x200 pictures only");
   }
-  if (kind_ == FlicKind::kFli && frame.height != 200) {
-    throw std::invalid_argument(name + ": an FLI file holds 320x200 pictures only");
+  if (!IsDosSize(frame) &&
+      (frame.width > 0xFFFF || frame.height > 0xFFFF ||
+       !FitsOwnSize(uint16_t(frame.width), uint16_t(frame.height)))) {
+    throw std::invalid_argument(name + ": " + size +
+                                " is not 320x200 or 320x400, nor a size palomire --any-size "
+                                "plays (" +
+                                kOwnSizeBoundText + ")");
   }
-  if (first_ && frame.height != first_->height) {
-    throw std::invalid_argument(name + " differs in height from frame 1");
+  if (first_ && (frame.width != first_->width || frame.height != first_->height)) {
+    throw std::invalid_argument(name + " differs in size from frame 1");
   }
-  if (frame.pixels.size() != size_t(flic::kWidth) * size_t(frame.height)) {
-    throw std::invalid_argument(name + " does not hold 320 x height pixels");
+  if (frame.pixels.size() != size_t(frame.width) * size_t(frame.height)) {
+    throw std::invalid_argument(name + " does not hold width x height pixels");
   }
 }
 
@@ -76,9 +99,12 @@ std::vector<uint8_t> FlicWriter::Record(const IndexedFrame* from, const IndexedF
       frame.Chunk(fli ? flic::COLOR_64 : flic::COLOR_256,
                   EncodeColorData(new_palette, &old_palette));
     }
-    std::vector<uint8_t> delta =
-        fli ? EncodeByteDelta(from->pixels, to.pixels) : EncodeWordDelta(from->pixels, to.pixels);
-    if (delta.size() > kMaxChunkData) {
+    std::vector<uint8_t> delta = fli ? EncodeByteDelta(from->pixels, to.pixels, to.width)
+                                     : EncodeWordDelta(from->pixels, to.pixels, to.width);
+    // A delta past the chunk buffer, or for other sizes past the picture's
+    // own bytes, gives way to the whole picture.
+    const size_t most = IsDosSize(to) ? kMaxChunkData : to.pixels.size();
+    if (delta.size() > most) {
       AddWholePicture(frame, to);
     } else if (!delta.empty()) {
       frame.Chunk(fli ? flic::DELTA_FLI : flic::DELTA_FLC, std::move(delta));
@@ -123,6 +149,7 @@ std::array<uint8_t, flic::kHeaderBytes> FlicWriter::Header() const {
   if (!first_) throw std::logic_error("no header before the first frame");
   const bool fli = kind_ == FlicKind::kFli;
   FlicBuilder builder(fli ? flic::kFliMagic : flic::kFlcMagic, uint16_t(first_->height));
+  builder.Set16(flic::kHeaderWidth, uint16_t(first_->width));
   builder.Set32(flic::kHeaderFileSize, uint32_t(file_bytes_));
   builder.Set16(flic::kHeaderFrameCount, uint16_t(frames_));
   if (fli) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "encode/flic_builder.h"
 #include "encode/flic_encoder.h"
 #include "encode/flic_format.h"
 
@@ -12,8 +13,10 @@
 namespace palomire {
 
 // The largest chunk data that readers with the small chunk buffer take.
-// Picture chunks beyond it are written in another form (see AddFrame); only
-// FLI_COPY is larger, as such readers read it straight into the picture.
+// Picture chunks of 320x200 and 320x400 pictures beyond it are written in
+// another form (see AddFrame); only FLI_COPY is larger, as such readers read
+// it straight into the picture. Pictures of other sizes are for readers of
+// such sizes: their chunks reach the picture's own size.
 inline constexpr size_t kMaxChunkData = kSmallChunkBufferBytes;
 
 // The frames a file holds: the header counts them in 16 bits.
@@ -35,9 +38,10 @@ class FlicWriter {
   // would pass kMaxChunkData. A later one holds a palette chunk when the
   // palette changed and a delta when the picture changed; a delta past
   // kMaxChunkData is written as the first frame's picture is. Throws
-  // std::invalid_argument for a height other than 200 or 400 (200 in an FLI),
-  // a height that differs from the first frame's, a pixel count that does not
-  // match the height, a 65536th frame, or a file past 4 GiB.
+  // std::invalid_argument for a size other than 320x200 or 320x400 (320x200
+  // in an FLI; in an FLC any size palomire --any-size plays), a size that
+  // differs from the first frame's, a pixel count that does not match the
+  // size, a 65536th frame, or a file past 4 GiB.
   std::vector<uint8_t> AddFrame(IndexedFrame frame);
 
   // The ring frame's record, from the last frame back to the first. Throws
@@ -52,6 +56,8 @@ class FlicWriter {
  private:
   void CheckFrame(const IndexedFrame& frame) const;
   std::vector<uint8_t> Record(const IndexedFrame* from, const IndexedFrame& to);
+  void AddWholePicture(RawFrame& frame, const IndexedFrame& picture) const;
+  size_t MaxChunkData(const IndexedFrame& picture) const;
 
   FlicKind kind_;
   int speed_ms_;

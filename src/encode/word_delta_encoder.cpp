@@ -9,8 +9,9 @@ namespace palomire {
 namespace {
 
 // The line is handled in pixel pairs at even positions, so no packet passes
-// the row's end and 320-pixel rows never need a last-pixel word.
-constexpr size_t kPairs = flic::kWidth / 2;
+// the end of a row of even width and no row needs a last-pixel word (which
+// readers place differently at odd widths); in a row of odd width the last
+// pair's second pixel lies past the row.
 constexpr size_t kMaxSkipPairs = 127;  // 254 pixels: the largest even skip byte
 constexpr size_t kMaxCopy = 127;
 constexpr size_t kMaxRepeat = 128;
@@ -25,30 +26,35 @@ constexpr size_t kMaxSkipLines = 16384;
 struct PairLine {
   const uint8_t* old_row;
   const uint8_t* new_row;
+  size_t width;
+  uint8_t past_row;  // the new value written past a row of odd width
 
+  size_t Pairs() const { return (width + 1) / 2; }
+  uint8_t New(size_t x) const { return x < width ? new_row[x] : past_row; }
   bool Changed(size_t k) const {
-    return old_row[2 * k] != new_row[2 * k] || old_row[2 * k + 1] != new_row[2 * k + 1];
+    const size_t x = 2 * k;
+    return old_row[x] != new_row[x] || (x + 1 < width && old_row[x + 1] != new_row[x + 1]);
   }
   bool SamePair(size_t a, size_t b) const {
-    return new_row[2 * a] == new_row[2 * b] && new_row[2 * a + 1] == new_row[2 * b + 1];
+    return New(2 * a) == New(2 * b) && New(2 * a + 1) == New(2 * b + 1);
   }
   size_t FirstChange(size_t from) const {
-    while (from < kPairs && !Changed(from)) ++from;
+    while (from < Pairs() && !Changed(from)) ++from;
     return from;
   }
   size_t Repeat(size_t from, size_t limit) const {
     size_t n = 1;
-    while (from + n < kPairs && n < limit && SamePair(from, from + n)) ++n;
+    while (from + n < Pairs() && n < limit && SamePair(from, from + n)) ++n;
     return n;
   }
   bool EndsCopy(size_t k) const {
     size_t gap = 0;
-    while (k + gap < kPairs && gap < kMinGap && !Changed(k + gap)) ++gap;
-    if (gap == kMinGap || k + gap == kPairs) return true;
+    while (k + gap < Pairs() && gap < kMinGap && !Changed(k + gap)) ++gap;
+    if (gap == kMinGap || k + gap == Pairs()) return true;
     return Repeat(k, kMinRepeatInCopy) >= kMinRepeatInCopy;
   }
   void PutPairs(size_t from, size_t end, std::vector<uint8_t>& out) const {
-    out.insert(out.end(), new_row + 2 * from, new_row + 2 * end);
+    for (size_t x = 2 * from; x < 2 * end; ++x) out.push_back(New(x));
   }
 };
 
@@ -58,7 +64,7 @@ void EncodeLine(const PairLine& line, std::vector<uint8_t>& out) {
   flic::PutU16(out, 0);
   uint16_t packets = 0;
   size_t k = 0;  // where the decoder stands, in pairs
-  for (size_t at = line.FirstChange(0); at < kPairs; at = line.FirstChange(k)) {
+  for (size_t at = line.FirstChange(0); at < line.Pairs(); at = line.FirstChange(k)) {
     // Farther than one even skip byte reaches: skip 254 and copy the unchanged
     // pair there, 128 pairs in all, the form real files use and every reader
     // takes. (A count byte of 0 would do it in fewer bytes, but readers
@@ -77,7 +83,7 @@ void EncodeLine(const PairLine& line, std::vector<uint8_t>& out) {
       k = at + repeat;
     } else {
       size_t end = at + 1;
-      while (end < kPairs && end - at < kMaxCopy && !line.EndsCopy(end)) ++end;
+      while (end < line.Pairs() && end - at < kMaxCopy && !line.EndsCopy(end)) ++end;
       out.push_back(uint8_t(end - at));
       line.PutPairs(at, end, out);
       k = end;
@@ -90,8 +96,8 @@ void EncodeLine(const PairLine& line, std::vector<uint8_t>& out) {
 }  // namespace
 
 std::vector<uint8_t> EncodeWordDelta(std::span<const uint8_t> previous,
-                                     std::span<const uint8_t> next) {
-  const DeltaRows rows(previous, next);
+                                     std::span<const uint8_t> next, int width) {
+  const DeltaRows rows(previous, next, width);
   std::vector<uint8_t> out;
   flic::PutU16(out, 0);
   uint16_t lines = 0;
@@ -104,7 +110,10 @@ std::vector<uint8_t> EncodeWordDelta(std::span<const uint8_t> previous,
     for (; skipped > 0; skipped -= std::min(skipped, kMaxSkipLines)) {
       flic::PutU16(out, uint16_t(0x10000 - std::min(skipped, kMaxSkipLines)));
     }
-    EncodeLine({rows.old_row(y), rows.new_row(y)}, out);
+    // Past a row of odd width: what a reader that runs on into the next row
+    // finds there, the next row's first pixel; on the last row, anything.
+    const uint8_t past_row = y + 1 < rows.rows() ? rows.new_row(y + 1)[0] : rows.new_row(y)[0];
+    EncodeLine({rows.old_row(y), rows.new_row(y), rows.width, past_row}, out);
     ++lines;
   }
   // Unchanged lines at the bottom need no words: decoding ends with the count.

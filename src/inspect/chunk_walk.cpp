@@ -14,6 +14,8 @@ class CountingPicture {
   CountingPicture(FrameBuffers frames, ChunkChanges& changes)
       : frames_(frames), changes_(changes) {}
   LineWriter Line(uint64_t line) const { return PictureLine(frames_, line); }
+  int Width() const { return frames_.width; }
+  bool LinesToWidth() const { return frames_.own_size; }
   void Packet() { ++changes_.packets; }
   void LineDone() { ++changes_.lines; }
   void LinesSkipped(uint64_t lines) { changes_.skipped_lines += lines; }

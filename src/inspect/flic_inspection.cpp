@@ -21,7 +21,7 @@ std::string ByteCount(uint64_t count) {
 
 // The picture and palette as the decoders leave them.
 struct Picture {
-  std::array<uint8_t, 2 * kFrameBufferBytes> pixels{};
+  std::vector<uint8_t> pixels;
   std::array<uint8_t, 768> palette{};
   bool operator==(const Picture&) const = default;
 };
@@ -31,8 +31,8 @@ constexpr uint64_t kRingFramePad = 1;
 
 class Walk {
  public:
-  Walk(std::span<const uint8_t> file, InspectionListener* listener)
-      : file_(file), listener_(listener) {}
+  Walk(std::span<const uint8_t> file, InspectionListener* listener, bool any_size)
+      : file_(file), listener_(listener), any_size_(any_size) {}
 
   Inspection Run() {
     const bool header_read = ReadHeader();
@@ -102,12 +102,12 @@ class Walk {
           "the file is " + std::to_string(got) + " bytes, shorter than its 128-byte header");
       return false;
     }
-    if (!IsSupportedPicture(h.width, h.height)) {
-      Add(FindingKind::kUnsupportedPicture, kHeaderWidth, 0, 0,
-          std::to_string(h.width) + "x" + std::to_string(h.height) +
-              " is not 320x200 or 320x400: the player stops with \"Unsupported resolution\"; "
-              "the frames are walked by their sizes, undecoded");
+    const PictureMode mode = PictureModeOf(h.width, h.height, any_size_);
+    if (mode == PictureMode::kRefused) {
+      Add(FindingKind::kUnsupportedPicture, kHeaderWidth, 0, 0, UnsupportedText(h));
       pixels_ = false;
+    } else {
+      StartPicture(PictureWidth(h.width), h.height, mode == PictureMode::kOwnSize);
     }
     if (h.size_field > h.file_bytes) {
       Add(FindingKind::kFileEndsEarly, 0, 0, 0,
@@ -115,6 +115,37 @@ class Walk {
               " bytes, the file has " + std::to_string(h.file_bytes));
     }
     return true;
+  }
+
+  std::string UnsupportedText(const HeaderReport& h) const {
+    const std::string size = std::to_string(h.width) + "x" + std::to_string(h.height);
+    const std::string walked = ": the frames are walked by their sizes, undecoded";
+    if (!FitsOwnSize(h.width, h.height)) {
+      return size + " is not 320x200 or 320x400 and past the largest picture --any-size plays" +
+             " (" + kOwnSizeBoundText + "): the player stops with \"Unsupported resolution\"" +
+             walked;
+    }
+    return size + " is not 320x200 or 320x400: the player stops with \"Unsupported resolution\"" +
+           walked + " (--any-size decodes them)";
+  }
+
+  // The picture, the chunk buffer and the frame buffers over them for a
+  // picture the player shows, as the player's set-up makes them.
+  void StartPicture(int width, int height, bool own_size) {
+    const size_t bytes = size_t(width) * size_t(height);
+    picture_->pixels.assign(bytes, 0);
+    after_frame_one_->pixels.assign(bytes, 0);
+    own_size_ = own_size;
+    chunk_buffer_.assign(
+        own_size ? OwnSizeChunkBufferBytes(uint16_t(width), uint16_t(height)) : kChunkBufferBytes,
+        0);
+  }
+
+  FrameBuffers Frames() {
+    uint8_t* const pixels = picture_->pixels.data();
+    if (own_size_)
+      return OwnSizeFrames(pixels, PictureWidth(out_.header.width), out_.header.height);
+    return FrameBuffers{pixels, out_.header.height == 400 ? pixels + kFrameBufferBytes : nullptr};
   }
 
   // A frame count of 0: the player plays no frame, whatever follows.
@@ -188,15 +219,14 @@ class Walk {
     frame.size = head.frame_size();
     frame.type = head.frame_type();
     frame.chunk_count = head.chunk_count();
+    frame.delay = ReadU16(&head.bytes[8]);
     const bool read = ReadChunks(frame, where, at);
     // A listener takes each frame as it is read: a file of millions of chunks
     // is then never held as reports.
     if (listener_ != nullptr) {
       listener_->FrameRead(frame);
       if (pixels_) {
-        listener_->PictureRead(
-            {picture_->pixels.data(), size_t(out_.header.height) * kPictureWidth},
-            picture_->palette);
+        listener_->PictureRead(picture_->pixels, picture_->palette);
       }
       out_.frames.pop_back();
     }
@@ -208,6 +238,7 @@ class Walk {
     const int index = frame.index;
 
     uint64_t position = at + FrameheadRecord::kBytes;
+    frame_end_ = SoundFrameEnd(at, frame.size, file_.size());
     for (int j = 1; j <= frame.chunk_count; ++j) {
       if (!ReadChunk(frame, j, position)) return false;
     }
@@ -247,14 +278,24 @@ class Walk {
     chunk.size = head.chunk_size();
     chunk.type = head.chunk_type();
     const ChunkHandling handling = HandlingOf(chunk.type, frame.type);
-    const uint16_t height = out_.header.height;
+    const std::string name = ChunkTypeText(chunk.type);
+    // The player's reading of a size past the frame's end, for its own sizes.
+    const uint32_t size =
+        own_size_ ? ChunkSizeInFrame(position, chunk.size, frame_end_) : chunk.size;
+    if (size != chunk.size) {
+      Add(FindingKind::kChunkPastFrame, position, index, j,
+          name + " of size " + std::to_string(chunk.size) + " reaches " +
+              ByteCount(position + chunk.size - frame_end_) +
+              " past the end of its frame: the player takes it to end with the frame, at size " +
+              std::to_string(size));
+    }
     // Undecoded, every chunk is its size: the player's fixed FLI_COPY length
     // is for the picture sizes it plays.
-    chunk.consumed = pixels_ || handling == ChunkHandling::kWrongType
-                         ? BytesConsumed(handling, chunk.size, height)
-                         : DataLengthOf(chunk.size);
+    chunk.consumed =
+        pixels_ || handling == ChunkHandling::kWrongType
+            ? BytesConsumed(handling, size, RawFrameBytes(out_.header.width, out_.header.height))
+            : DataLengthOf(size);
     const uint64_t data_at = position + ChunkHeadRecord::kBytes;
-    const std::string name = ChunkTypeText(chunk.type);
 
     switch (handling) {
       case ChunkHandling::kWrongType:
@@ -275,16 +316,16 @@ class Walk {
           Add(FindingKind::kUnknownChunkType, position, index, j,
               "unknown " + name + " in a 00A1h frame: passed over");
         }
-        if (chunk.size < ChunkHeadRecord::kBytes) {
+        if (size < ChunkHeadRecord::kBytes) {
           Add(FindingKind::kChunkSizeBelowHeader, position, index, j,
               name + " of size " + std::to_string(chunk.size) +
                   ", below its own 6-byte header: the player reads no data");
         } else if (!pixels_) {
           // The buffer sizes are the player's, for the pictures it plays.
-        } else if (chunk.consumed > kChunkBufferBytes) {
+        } else if (chunk.consumed > chunk_buffer_.size()) {
           Add(FindingKind::kChunkPastBuffer, position, index, j,
               name + " of " + std::to_string(chunk.consumed) + " data bytes, more than the " +
-                  std::to_string(kChunkBufferBytes) +
+                  std::to_string(chunk_buffer_.size()) +
                   " of the player's chunk buffer: passed over undecoded");
         } else if (chunk.consumed > kSmallChunkBufferBytes) {
           Add(FindingKind::kChunkOver64000, position, index, j,
@@ -295,7 +336,7 @@ class Walk {
     }
     const bool whole = Has(data_at, chunk.consumed);
     // The player reads what the file still has, and decodes it as usual.
-    if (pixels_) Apply(chunk, handling, data_at);
+    if (pixels_) Apply(chunk, handling, size, data_at);
     if (!whole) {
       Add(FindingKind::kFileEndsEarly, position, index, j,
           "the file ends " + ByteCount(Left(data_at)) + " into the " +
@@ -312,10 +353,11 @@ class Walk {
   // from its first byte, in pieces of the buffer's size; the bytes past what
   // was read keep what earlier reads left there. Stops where the file ends.
   void ReadIntoChunkBuffer(uint64_t at, uint64_t length) {
+    if (chunk_buffer_.empty()) return;  // a picture not decoded has no chunk buffer
     while (length > 0) {
-      const uint64_t piece = std::min<uint64_t>(length, kChunkBufferBytes);
+      const uint64_t piece = std::min<uint64_t>(length, chunk_buffer_.size());
       const uint64_t got = std::min(piece, Left(at));
-      std::copy_n(file_.begin() + std::ptrdiff_t(at), got, chunk_buffer_->begin());
+      std::copy_n(file_.begin() + std::ptrdiff_t(at), got, chunk_buffer_.begin());
       if (got < piece) return;
       at += piece;
       length -= piece;
@@ -323,11 +365,9 @@ class Walk {
   }
 
   // Runs the chunk's handler on the picture, as the player does with the
-  // bytes at `data_at`.
-  void Apply(ChunkReport& chunk, ChunkHandling handling, uint64_t data_at) {
-    const FrameBuffers frames{
-        picture_->pixels.data(),
-        out_.header.height == 400 ? picture_->pixels.data() + kFrameBufferBytes : nullptr};
+  // bytes at `data_at` of a chunk it takes to be of `size`.
+  void Apply(ChunkReport& chunk, ChunkHandling handling, uint32_t size, uint64_t data_at) {
+    const FrameBuffers frames = Frames();
     switch (handling) {
       case ChunkHandling::kWrongType:
         return;
@@ -346,9 +386,9 @@ class Walk {
         break;
     }
     ReadIntoChunkBuffer(data_at, chunk.consumed);
-    if (!DecodesData(chunk.size)) return;
+    if (!DecodesData(size, uint32_t(chunk_buffer_.size()))) return;
     const std::optional<ChunkChanges> changes =
-        DecodeAndCount(chunk.type, *chunk_buffer_, out_.header.height, frames, picture_->palette);
+        DecodeAndCount(chunk.type, chunk_buffer_, out_.header.height, frames, picture_->palette);
     if (!changes) return;  // PSTAMP and skipped chunks
     if (DrawsPixels(chunk.type)) black_ = false;
     chunk.decoded = true;
@@ -374,9 +414,8 @@ class Walk {
   }
 
   void RingFrameWrong(uint64_t offset, int index) {
-    const size_t picture_bytes = size_t(out_.header.height) * kPictureWidth;
     size_t pixels = 0;
-    for (size_t i = 0; i < picture_bytes; ++i) {
+    for (size_t i = 0; i < picture_->pixels.size(); ++i) {
       pixels += picture_->pixels[i] != after_frame_one_->pixels[i];
     }
     size_t entries = 0;
@@ -394,14 +433,16 @@ class Walk {
   InspectionListener* listener_;
   Inspection out_;
   std::array<uint32_t, kFindingKinds> findings_of_kind_{};
-  // On the heap: two pictures of 128 KB each and the player's 256 KiB chunk
-  // buffer, zero at the start as the player's is.
+  bool any_size_;
+  // Two pictures of the file's size and the player's chunk buffer, zero at
+  // the start as the player's are; sized once the header is read.
   std::unique_ptr<Picture> picture_ = std::make_unique<Picture>();
   std::unique_ptr<Picture> after_frame_one_ = std::make_unique<Picture>();
-  std::unique_ptr<std::array<uint8_t, kChunkBufferBytes>> chunk_buffer_ =
-      std::make_unique<std::array<uint8_t, kChunkBufferBytes>>();
-  bool black_ = true;   // the picture is all zeros, as at the start
-  bool pixels_ = true;  // a picture size the player plays: the chunks are decoded
+  std::vector<uint8_t> chunk_buffer_;
+  bool black_ = true;       // the picture is all zeros, as at the start
+  bool pixels_ = true;      // a picture size the player plays: the chunks are decoded
+  bool own_size_ = false;   // played in a mode of its own size
+  uint64_t frame_end_ = 0;  // of the frame being read, when its size lies within the file
 };
 
 }  // namespace
@@ -444,12 +485,14 @@ const char* FindingName(FindingKind kind) {
       return "frame-count-zero";
     case FindingKind::kBytesAfterRingFrame:
       return "bytes-after-ring-frame";
+    case FindingKind::kChunkPastFrame:
+      return "chunk-past-frame";
   }
   return "unknown";
 }
 
-Inspection InspectFlic(std::span<const uint8_t> file, InspectionListener* listener) {
-  return Walk(file, listener).Run();
+Inspection InspectFlic(std::span<const uint8_t> file, InspectionListener* listener, bool any_size) {
+  return Walk(file, listener, any_size).Run();
 }
 
 std::string HexWord(uint16_t value) {

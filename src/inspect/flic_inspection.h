@@ -15,7 +15,9 @@
 // count frames and then the ring frame, stopping at the end of the file; each
 // chunk decoded by the player's decoders over a chunk buffer that is read as
 // the player reads its own, and what looks wrong as findings. A FLIC file of a
-// picture size the player refuses is walked by its sizes alone, undecoded.
+// picture size the player refuses is walked by its sizes alone, undecoded;
+// with `any_size`, as the player with --any-size, every size it plays is
+// decoded as it plays it.
 namespace palomire {
 
 enum class FindingKind {
@@ -37,8 +39,9 @@ enum class FindingKind {
   kRingFrameWrong,       // the picture or palette after it is not frame 1's
   kFrameCountZero,       // frames follow the header, but the player presents none
   kBytesAfterRingFrame,  // bytes after the ring frame, which no player reads
+  kChunkPastFrame,       // a chunk size past its frame's end, taken to end with it (own size)
 };
-inline constexpr size_t kFindingKinds = size_t(FindingKind::kBytesAfterRingFrame) + 1;
+inline constexpr size_t kFindingKinds = size_t(FindingKind::kChunkPastFrame) + 1;
 
 // A short stable name for each kind ("decoder-ran-past"), as JSON gives it.
 const char* FindingName(FindingKind kind);
@@ -70,6 +73,9 @@ struct FrameReport {
   uint32_t size = 0;
   uint16_t type = 0;
   uint16_t chunk_count = 0;
+  // The frame header's word after the chunk count, where some encoders put
+  // the frame's own delay in milliseconds; the player does not read it.
+  uint16_t delay = 0;
   std::vector<ChunkReport> chunks;  // those the file holds
 };
 
@@ -103,15 +109,16 @@ class InspectionListener {
   virtual ~InspectionListener() = default;
   virtual void HeaderRead(const HeaderReport& /*header*/) {}
   virtual void FrameRead(const FrameReport& /*frame*/) {}
-  // Right after FrameRead: the picture (320 x height pixels) and the palette
-  // (256 entries of 6-bit red, green, blue) as that frame's chunks left them;
-  // not called for a picture size the player refuses.
+  // Right after FrameRead: the picture (width x height pixels, width 0 taken
+  // as 320) and the palette (256 entries of 6-bit red, green, blue) as that
+  // frame's chunks left them; not called for a picture size the player refuses.
   virtual void PictureRead(std::span<const uint8_t> /*pixels*/,
                            std::span<const uint8_t, 768> /*palette*/) {}
 };
 
 // With a listener, the frames go to it instead of into the result.
-Inspection InspectFlic(std::span<const uint8_t> file, InspectionListener* listener = nullptr);
+Inspection InspectFlic(std::span<const uint8_t> file, InspectionListener* listener = nullptr,
+                       bool any_size = false);
 
 // The chunk type's name (DELTA_FLI), or "type N" for a type the dispatch does not know.
 std::string ChunkTypeText(uint16_t type);

@@ -209,7 +209,9 @@ class TextWriter : public InspectionWriter {
     out_ << Format("%-13s at %10llu  %-10s size %8u  ", label.c_str(),
                    static_cast<unsigned long long>(frame.offset), HexWord(frame.type).c_str(),
                    frame.size)
-         << Plural(frame.chunk_count, "chunk", "chunks") << "\n";
+         << Plural(frame.chunk_count, "chunk", "chunks");
+    if (frame.delay != 0) out_ << ", delay " << frame.delay << " ms (not played)";
+    out_ << "\n";
     for (size_t j = 0; j < frame.chunks.size(); ++j) {
       out_ << ChunkLine(int(j + 1), frame.chunks[j]) << "\n";
     }
@@ -273,7 +275,8 @@ class JsonWriter : public InspectionWriter {
     out_ << (frames_++ > 0 ? "," : "") << "{\"index\":" << frame.index
          << ",\"ring\":" << (frame.ring ? "true" : "false") << ",\"offset\":" << frame.offset
          << ",\"size\":" << frame.size << ",\"type\":" << frame.type
-         << ",\"chunk_count\":" << frame.chunk_count << ",\"chunks\":[";
+         << ",\"chunk_count\":" << frame.chunk_count << ",\"delay\":" << frame.delay
+         << ",\"chunks\":[";
     for (size_t j = 0; j < frame.chunks.size(); ++j) {
       if (j > 0) out_ << ',';
       JsonChunk(out_, frame.chunks[j]);

@@ -15,6 +15,15 @@ void Bios::SetVideoMode(uint8_t mode) {
   machine_.Observer().VideoModeSet(mode);
 }
 
+uint16_t Bios::SetLinearMode(uint16_t width, uint16_t height) {
+  if (!Vga::OffersLinearMode(width, height)) return kExtensionFailed;
+  machine_.vga.ResetToLinear(LinearMode{width, height});
+  const uint16_t mode = kOwnSizeMode | kLinearFrameBuffer;
+  mode_.store(mode, std::memory_order_release);
+  machine_.Observer().VideoModeSet(mode);
+  return kExtensionOk;
+}
+
 void Bios::ClearTextScreen() {
   machine_.dos.ClearProgramLines();
   ++clears_;

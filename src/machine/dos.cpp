@@ -129,16 +129,29 @@ uint64_t Dos::Size(int handle) {
   return file != nullptr ? file->Size() : 0;
 }
 
-uint8_t* Dos::Allocate(size_t bytes) {
-  if (bytes > free_memory_) return nullptr;
-  free_memory_ -= bytes;
+uint8_t* Dos::AllocateFrom(size_t& pool, size_t bytes) {
+  if (bytes > pool) return nullptr;
+  pool -= bytes;
   blocks_.push_back(std::unique_ptr<uint8_t[]>(new uint8_t[bytes]));  // filled below
   std::memset(blocks_.back().get(), leftover_byte_, bytes);
   return blocks_.back().get();
 }
 
+uint8_t* Dos::Allocate(size_t bytes) {
+  return AllocateFrom(free_memory_, bytes);
+}
+
 uint8_t* Dos::GetMem(size_t bytes) {
   if (uint8_t* block = Allocate(bytes)) return block;
+  HeapOverflow();
+}
+
+uint8_t* Dos::GetExtendedMem(size_t bytes) {
+  if (uint8_t* block = AllocateFrom(free_extended_, bytes)) return block;
+  HeapOverflow();
+}
+
+void Dos::HeapOverflow() {
   const FarProc exit_proc = std::exchange(exit_proc_, FarProc{});
   exit_proc.Call();
   WriteLine(kStderr, "Heap overflow: not enough memory for the animation's buffers");

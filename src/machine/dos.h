@@ -33,6 +33,9 @@ class Dos {
   static constexpr int kStdout = 1;
   static constexpr int kStderr = 2;
   static constexpr size_t kDefaultFreeMemory = 600 * 1024;
+  // Memory above the first megabyte, which a program reaches through a DOS
+  // extender: a later PC's, enough for the largest picture the card shows.
+  static constexpr size_t kDefaultExtendedMemory = size_t{16} << 20;
   static constexpr int kHeapOverflowExit = 203;
 
   Dos() = default;
@@ -75,12 +78,17 @@ class Dos {
   // program's exit procedure, reports on the error handle and ends the
   // program with status 203.
   uint8_t* GetMem(size_t bytes);
+  // The same from extended memory, for buffers larger than conventional
+  // memory holds; on an overflow it ends the program as GetMem does.
+  uint8_t* GetExtendedMem(size_t bytes);
   void SetExitProc(FarProc proc) { exit_proc_ = proc; }
   void SetFreeMemory(size_t bytes) { free_memory_ = bytes; }
   // Blocks handed out from now on hold `value` in every byte, as memory that
   // an earlier program left behind would; 0 until set.
   void SetLeftoverByte(uint8_t value) { leftover_byte_ = value; }
   size_t FreeMemory() const { return free_memory_; }
+  void SetExtendedMemory(size_t bytes) { free_extended_ = bytes; }
+  size_t ExtendedMemory() const { return free_extended_; }
   void SetMostUnseekableBytes(size_t bytes) { most_unseekable_bytes_ = bytes; }
   // Files read whole are kept in `files` and found there when opened again.
   void ShareWholeFiles(std::shared_ptr<WholeFiles> files) { whole_files_ = std::move(files); }
@@ -98,6 +106,8 @@ class Dos {
 
  private:
   BufferedFile* File(int handle);
+  uint8_t* AllocateFrom(size_t& pool, size_t bytes);
+  [[noreturn]] void HeapOverflow();
   // The whole of a file that cannot seek, or nullopt when it is too large.
   std::optional<std::vector<uint8_t>> ReadWhole(int fd, const std::string& name,
                                                 FarProc while_waiting);
@@ -106,6 +116,7 @@ class Dos {
   int open_error_ = 0;
   std::vector<std::unique_ptr<uint8_t[]>> blocks_;
   size_t free_memory_ = kDefaultFreeMemory;
+  size_t free_extended_ = kDefaultExtendedMemory;
   size_t most_unseekable_bytes_ = kMostUnseekableBytes;
   std::shared_ptr<WholeFiles> whole_files_;
   uint8_t leftover_byte_ = 0;

@@ -10,7 +10,8 @@ namespace palomire {
 class MachineObserver {
  public:
   virtual ~MachineObserver() = default;
-  virtual void VideoModeSet(uint8_t /*mode*/) {}
+  // A BIOS mode number, or a video extension's (Bios::kOwnSizeMode).
+  virtual void VideoModeSet(uint16_t /*mode*/) {}
   virtual void DacLoaded() {}
   // The program asked the BIOS whether a key is waiting; a single-threaded
   // host may take its turn here when the program has not halted for a while.

@@ -190,6 +190,7 @@ std::array<uint8_t, 768> Vga::Dac() {
 
 void Vga::ResetToMode13() {
   std::lock_guard lock(mutex_);
+  LeaveLinear();
   graphics_ = true;
   seq_.fill(0);
   crtc_.fill(0);
@@ -204,6 +205,7 @@ void Vga::ResetToMode13() {
 
 void Vga::ResetToText() {
   std::lock_guard lock(mutex_);
+  LeaveLinear();
   graphics_ = false;
   seq_ = {0x03, 0x00, 0x03, 0x00, 0x02};
   crtc_[kCrtcMaxScanLine] = 0x4F;
@@ -242,19 +244,24 @@ void Vga::Scanout(ScanoutImage& out) {
   std::lock_guard lock(mutex_);
   out.dac = dac_;
   out.graphics = graphics_;
+  out.square_pixels = linear_.on();
   if (!graphics_) {
     out.width = out.height = 0;
     return;
   }
+  if (linear_.on()) {
+    ScanoutLinear(out);
+    return;
+  }
   const int chars = crtc_[kCrtcHorizontalDisplayEnd] + 1;
-  const int width = std::min(4 * chars, ScanoutImage::kMaxWidth);
+  const int width = std::min(4 * chars, ScanoutImage::kMaxVgaWidth);
   const int overflow = crtc_[kCrtcOverflow];
   const int scan_lines =
       (crtc_[kCrtcVerticalDisplayEnd] | ((overflow >> 1) & 1) << 8 | ((overflow >> 6) & 1) << 9) +
       1;
   int lines_per_row = (crtc_[kCrtcMaxScanLine] & 0x1F) + 1;
   if (crtc_[kCrtcMaxScanLine] & 0x80) lines_per_row *= 2;
-  const int height = std::min(scan_lines / lines_per_row, ScanoutImage::kMaxHeight);
+  const int height = std::min(scan_lines / lines_per_row, ScanoutImage::kMaxVgaHeight);
   const uint32_t start = uint32_t{crtc_[kCrtcStartHigh]} << 8 | crtc_[kCrtcStartLow];
   const uint32_t row_words = crtc_[kCrtcOffset];
   const int shift = (crtc_[kCrtcUnderline] & 0x40) ? 2 : (crtc_[kCrtcModeControl] & 0x40) ? 0 : 1;

@@ -5,19 +5,36 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 namespace palomire {
 
-// What the monitor shows: the pixels of one scanout as palette indices, and
-// the DAC as it stood (6-bit registers).
+// What the monitor shows: the pixels of one scanout as palette indices, rows
+// of `width` one after the other, and the DAC as it stood (6-bit registers).
+// The pixels have room for the largest VGA picture from the start; a linear
+// mode's larger picture makes room for itself at its first scanout.
 struct ScanoutImage {
-  static constexpr int kMaxWidth = 360;
-  static constexpr int kMaxHeight = 480;
+  static constexpr int kMaxVgaWidth = 360;
+  static constexpr int kMaxVgaHeight = 480;
   int width = 0;
   int height = 0;
   bool graphics = false;  // false in a text mode: nothing to show
-  std::array<uint8_t, kMaxWidth * kMaxHeight> pixels{};
+  // The VGA's modes fill a 4:3 picture whatever their pixel count (320x200
+  // and 320x400 alike); a linear mode's pixels are square.
+  bool square_pixels = false;
+  std::vector<uint8_t> pixels = std::vector<uint8_t>(size_t(kMaxVgaWidth) * kMaxVgaHeight);
   std::array<uint8_t, 768> dac{};
+};
+
+// A 256-colour mode with a linear frame buffer, as the card's video
+// extension sets it: `width` x `height` one-byte pixels, row-major, rows
+// `width` bytes apart; 0 x 0 in the VGA's own modes.
+struct LinearMode {
+  int width = 0;
+  int height = 0;
+  bool on() const { return width > 0; }
+  size_t bytes() const { return size_t(width) * size_t(height); }
+  friend bool operator==(const LinearMode&, const LinearMode&) = default;
 };
 
 // The VGA: four 64 KiB planes, the Sequencer, CRTC and Graphics Controller
@@ -25,9 +42,17 @@ struct ScanoutImage {
 // 4 * o + p), so both chained mode 13h and the unchained 320x400 layout are
 // linear in `memory_`. Every access takes the lock: the host's scanout runs on
 // another thread and may tear, but never races.
+//
+// The card is one of the later VGA-compatible ones: beside the VGA's modes it
+// has 256-colour modes with a linear frame buffer, one for every size that
+// fits its video memory (at most kMaxLinearSide pixels each way), which its
+// BIOS's video extension sets. Its video memory is backed only as far as the
+// mode in use shows it.
 class Vga {
  public:
   static constexpr size_t kPlaneBytes = 65536;
+  static constexpr size_t kVideoMemoryBytes = size_t{4} << 20;
+  static constexpr int kMaxLinearSide = 4096;
   static constexpr uint16_t kSequencerIndexPort = 0x3C4;
   static constexpr uint16_t kSequencerDataPort = 0x3C5;
   static constexpr uint16_t kCrtcIndexPort = 0x3D4;
@@ -89,7 +114,22 @@ class Vga {
   void LoadDac(int first, int count, const uint8_t* rgb);
   std::array<uint8_t, 768> Dac();
 
+  // Whether the card has a linear mode of `width` x `height`.
+  static constexpr bool OffersLinearMode(int width, int height) {
+    return width >= 1 && height >= 1 && width <= kMaxLinearSide && height <= kMaxLinearSide &&
+           size_t(width) * size_t(height) <= kVideoMemoryBytes;
+  }
+  // The mode in use when it is a linear one; 0 x 0 otherwise.
+  LinearMode Linear();
+  // CPU stores into the linear frame buffer of the linear mode in use, at
+  // byte `offset` from its start; stores past its end are lost.
+  void WriteLinear32(uint32_t offset, const uint32_t* src, size_t count);
+  void WriteLinear16(uint32_t offset, const uint16_t* src, size_t count);
+  void WriteLinear8(uint32_t offset, const uint8_t* src, size_t count);
+  uint8_t ReadLinear(uint32_t offset);
+
   // What the BIOS mode sets leave behind.
+  void ResetToLinear(LinearMode mode);  // for a mode OffersLinearMode has
   void ResetToMode13();
   void ResetToText();
   void ClearMemory();
@@ -107,11 +147,16 @@ class Vga {
   void WriteByteLocked(uint32_t offset, uint8_t value);
   void WriteStores(uint32_t offset, const void* src, size_t width, size_t count);
   void WriteStridedLocked(uint32_t offset, const uint8_t* src, size_t stride, size_t count);
+  void WriteLinearStores(uint32_t offset, const void* src, size_t width, size_t count);
+  void ScanoutLinear(ScanoutImage& out) const;
+  void LeaveLinear();
   void Touch() { changes_.fetch_add(1, std::memory_order_release); }
 
   std::mutex mutex_;
   bool graphics_ = false;
   std::array<uint8_t, 4 * kPlaneBytes> memory_{};
+  LinearMode linear_;                   // the card's extended mode registers
+  std::vector<uint8_t> linear_memory_;  // its linear frame buffer, while one is shown
   uint8_t seq_index_ = 0;
   std::array<uint8_t, 8> seq_{};
   uint8_t crtc_index_ = 0;

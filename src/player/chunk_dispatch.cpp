@@ -20,7 +20,7 @@ void RunDataHandler(Program& program, uint16_t type, uint32_t chunk_size) {
   const uint32_t data_length = DataLengthOf(chunk_size);
   // No data (a size below the header's own 6 bytes), or longer than the
   // buffer: read past them and show the picture as it is.
-  if (!DecodesData(chunk_size)) {
+  if (!DecodesData(chunk_size, uint32_t(program.player.ChunkBuffer.size()))) {
     SkipChunk(program, data_length);
     return;
   }
@@ -45,7 +45,9 @@ void SkipChunk(Program& program, uint64_t length) {
 }
 
 void Present(Program& program) {
-  if (program.player.FLIHead.height() == 400) {
+  if (program.display.frames.own_size) {
+    PresentOwnSize(program.machine, program.display);
+  } else if (program.player.FLIHead.height() == 400) {
     PresentPlanar(program.machine, program.display);
   } else {
     PresentLinear(program.machine, program.display);
@@ -56,8 +58,13 @@ void DoChunk(Program& program) {
   PlayerState& player = program.player;
   // Missing bytes of a header read short at the end of the file count as zero.
   ChunkHeadRecord ChunkHead;
+  const bool own_size = program.display.frames.own_size;
+  const uint64_t chunk_start = own_size ? program.machine.dos.Tell(player.file) : 0;
   program.machine.dos.Read(player.file, ChunkHead.bytes.data(), kChunkHeadBytes);
   const uint16_t type = ChunkHead.chunk_type();
+  const uint32_t chunk_size =
+      own_size ? ChunkSizeInFrame(chunk_start, ChunkHead.chunk_size(), player.frame_end)
+               : ChunkHead.chunk_size();
 
   switch (HandlingOf(type, player.Framehead.frame_type())) {
     case ChunkHandling::kClear:
@@ -67,7 +74,7 @@ void DoChunk(Program& program) {
       LoadRawFrame(program);
       break;
     case ChunkHandling::kData:
-      RunDataHandler(program, type, ChunkHead.chunk_size());
+      RunDataHandler(program, type, chunk_size);
       break;
     case ChunkHandling::kWrongType:
       FatalError(program, "Wrong type");

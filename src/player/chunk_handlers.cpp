@@ -43,11 +43,11 @@ void LoadRawFrame(Program& program) {
   const FrameBuffers frames = program.display.frames;
   Dos& dos = program.machine.dos;
   assert(frames.FrameBuffer1 != nullptr);
-  dos.Read(program.player.file, frames.FrameBuffer1, kFrameBufferBytes);
-  if (program.player.FLIHead.height() == 2 * kRowsPerFrameBuffer) {
+  dos.Read(program.player.file, frames.FrameBuffer1, uint32_t(frames.bytes()));
+  if (!frames.own_size && program.player.FLIHead.height() == 2 * kRowsPerFrameBuffer) {
     // The 400-line set-up allocates both buffers.
     assert(frames.FrameBuffer2 != nullptr);
-    dos.Read(program.player.file, frames.FrameBuffer2, kFrameBufferBytes);
+    dos.Read(program.player.file, frames.FrameBuffer2, uint32_t(frames.bytes()));
   }
 }
 

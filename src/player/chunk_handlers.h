@@ -20,7 +20,8 @@ void DecodeChunk(Program& program, ChunkDecoder decoder, uint32_t data_length);
 // BLACK: every pixel to 0; reads nothing.
 void ClearFrames(Program& program);
 // FLI_COPY: 64000 bytes straight into FrameBuffer1 and, in a 400-line
-// animation, 64000 more into FrameBuffer2, whatever the chunk size says.
+// animation, 64000 more into FrameBuffer2, whatever the chunk size says; a
+// picture of its own size, width x height bytes into FrameBuffer1.
 void LoadRawFrame(Program& program);
 
 }  // namespace palomire

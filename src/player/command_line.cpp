@@ -1,5 +1,7 @@
 #include "player/command_line.h"
 
+#include "flic/picture_sizes.h"
+
 namespace palomire {
 
 namespace {
@@ -18,10 +20,10 @@ SpeedReading OutOfRange() {
   return {0, SpeedProblem::kOutOfRange};
 }
 
-// `text` in double quotes, control characters as \xNN, so the line stays one line.
-std::string Quoted(std::string_view text) {
+// `text` with its control characters as \xNN, so the line stays one line.
+std::string Escaped(std::string_view text) {
   static const char kHex[] = "0123456789abcdef";
-  std::string quoted = "\"";
+  std::string quoted;
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x20 || byte == 0x7F) {
@@ -32,7 +34,12 @@ std::string Quoted(std::string_view text) {
       quoted += c;
     }
   }
-  return quoted + "\"";
+  return quoted;
+}
+
+// `text` in double quotes, escaped.
+std::string Quoted(std::string_view text) {
+  return "\"" + Escaped(text) + "\"";
 }
 
 }  // namespace
@@ -98,6 +105,16 @@ std::optional<std::string> CommandLineNotice(const std::vector<std::string>& arg
     ignored += " and " + std::to_string(args.size() - 1 - kNamed) + " more";
   }
   return "only FILE [SPEED] is read: " + ignored + " ignored; played at the file's own speed";
+}
+
+std::string PictureSizeNotice(std::string_view file, int width, int height, bool any_size) {
+  const std::string line = Escaped(file) + " is " + std::to_string(width == 0 ? 320 : width) + "x" +
+                           std::to_string(height);
+  const std::string bound = std::string("--any-size plays pictures of up to ") + kOwnSizeBoundText;
+  if (any_size) return line + ": " + bound;
+  const bool fits = width >= 0 && width <= 0xFFFF && height >= 0 && height <= 0xFFFF &&
+                    FitsOwnSize(uint16_t(width), uint16_t(height));
+  return line + ", which the DOS player does not show; " + (fits ? "--any-size plays it" : bound);
 }
 
 }  // namespace palomire

@@ -36,4 +36,10 @@ std::optional<std::string_view> SpeedArgument(const std::vector<std::string>& ar
 // when the arguments were taken as written.
 std::optional<std::string> CommandLineNotice(const std::vector<std::string>& args);
 
+// What a host says after the program refused the picture size of `file`
+// ("Unsupported resolution"), without its command's name: the size (the
+// header's width 0 as 320), and what plays it: --any-size, or nothing when
+// the size is past what --any-size plays (`any_size`: the run had it).
+std::string PictureSizeNotice(std::string_view file, int width, int height, bool any_size);
+
 }  // namespace palomire

@@ -18,6 +18,8 @@ void PlayFrames(Program& program) {
     dos.Read(player.file, player.Framehead.bytes.data(), FrameheadRecord::kBytes);
     const uint16_t type = player.Framehead.frame_type();
     if (!IsFrameType(type)) FatalError(program, "Framehead magic");
+    player.frame_end =
+        SoundFrameEnd(frame_start, player.Framehead.frame_size(), dos.Size(player.file));
     const uint16_t chunks = player.Framehead.chunk_count();
     for (uint32_t j = 1; j <= chunks; ++j) {
       player.chunk = int(j);

@@ -4,6 +4,7 @@
 
 namespace palomire {
 
+
 // Where playback stands, for a host that records or traces it. Pass, frame
 // and chunk count from 1.
 class PlayerEvents {

@@ -93,8 +93,9 @@ class TimerRestore {
 
 }  // namespace
 
-int RunProgram(Machine& machine, const std::vector<std::string>& args, PlayerEvents* events) {
-  Program program(machine, events);
+int RunProgram(Machine& machine, const std::vector<std::string>& args, PlayerEvents* events,
+               ProgramOptions options) {
+  Program program(machine, events, options);
   const TimerRestore restore(program.timer);
   try {
     PlayerMain(program, args);

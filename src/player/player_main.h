@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "player/program_options.h"
+
 namespace palomire {
 
 class Machine;
@@ -16,6 +18,6 @@ struct Program;
 // Runs the program on `machine` and returns its exit status: the entry of the
 // program thread.
 int RunProgram(Machine& machine, const std::vector<std::string>& args,
-               PlayerEvents* events = nullptr);
+               PlayerEvents* events = nullptr, ProgramOptions options = {});
 
 }  // namespace palomire

@@ -9,6 +9,7 @@
 #include "machine/machine.h"
 #include "player/chunk_buffer.h"
 #include "player/player_events.h"
+#include "player/program_options.h"
 #include "timer/timer_state.h"
 
 namespace palomire {
@@ -27,17 +28,22 @@ struct PlayerState {
   int pass = 0;  // where playback stands, for the events
   int frame = 0;
   int chunk = 0;
+  // Where the frame being played ends by its frame size, when that lies
+  // within the file; 0 otherwise. Read only for a picture of its own size.
+  uint64_t frame_end = 0;
 };
 
 // One run of the program: its records, on one machine.
 struct Program {
-  explicit Program(Machine& m, PlayerEvents* e = nullptr) : machine(m), events(e ? e : &no_events) {
+  explicit Program(Machine& m, PlayerEvents* e = nullptr, ProgramOptions o = {})
+      : machine(m), options(o), events(e ? e : &no_events) {
     timer.machine = &m;
   }
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
   Machine& machine;
+  ProgramOptions options;
   PlayerState player;
   DisplayState display;
   PaletteState palette;

@@ -77,7 +77,7 @@ int Recorder::Run() {
   {
     std::unique_ptr<RealtimeTimer> timer;
     if (options_.realtime) timer = std::make_unique<RealtimeTimer>(*machine_);
-    status = RunProgram(*machine_, options_.args, this);
+    status = RunProgram(*machine_, options_.args, this, ProgramOptions{options_.any_size});
   }  // the machine has no tick source from here on, before the trace ends
   return Finish(status);
 }
@@ -140,7 +140,8 @@ int Recorder::Finish(int status) {
   lines_ = machine_->dos.TakeLines();
   if (!options_.args.empty()) {
     const std::optional<std::string> notice =
-        FileNotice("palomire-record", options_.args[0], lines_, FactsOf(machine_->dos));
+        FileNotice("palomire-record", options_.args[0], lines_, FactsOf(machine_->dos),
+                   options_.any_size);
     if (notice) lines_.push_back({Dos::kStderr, *notice});
   }
   if (timeline_ && status == 0 && !output_failed_) {
@@ -267,7 +268,7 @@ void Recorder::Capture(bool quiet) {
   }
 }
 
-void Recorder::VideoModeSet(uint8_t mode) {
+void Recorder::VideoModeSet(uint16_t mode) {
   if (mode != Bios::kTextMode3) played_ = true;
 }
 

@@ -54,7 +54,7 @@ class Recorder : public MachineObserver, public PlayerEvents {
   bool played() const { return played_; }
 
   // MachineObserver
-  void VideoModeSet(uint8_t mode) override;
+  void VideoModeSet(uint16_t mode) override;
   void DacLoaded() override;
   void Irq0Raised(uint64_t count) override;
   uint64_t Irq0Horizon() const override;

@@ -66,6 +66,7 @@ std::variant<RecorderOptions, std::string> ParseRecorderOptions(
 
     bool* flag = name == "--every-chunk" ? &options.every_chunk
                  : name == "--realtime"  ? &options.realtime
+                 : name == "--any-size"  ? &options.any_size
                  : name == "--help"      ? &options.help
                  : name == "--version"   ? &options.version
                                          : nullptr;

@@ -28,8 +28,9 @@ struct RecorderOptions {
   int gif_width = 0, gif_height = 0;          // --scale; 0 x 0: the scanout's size
   std::optional<TransparentKey> transparent;  // for the GIF, the WebP and the frames
   bool realtime = false;
-  bool help = false;     // print the help and run nothing
-  bool version = false;  // print the version and run nothing
+  bool any_size = false;  // pictures of every size, in a mode of their own size
+  bool help = false;      // print the help and run nothing
+  bool version = false;   // print the version and run nothing
 };
 
 // Either the options or, for a command line that does not fit, one line
@@ -71,6 +72,8 @@ inline constexpr const char* kRecorderHelp =
     "  --transparent INDEX    that palette index is transparent in the GIF, WebP and\n"
     "                         frames; auto: the one the first picture's corners hold\n"
     "  --realtime             play on the real clock instead\n"
+    "  --any-size             play pictures of every size, not only 320x200 and\n"
+    "                         320x400, in a video mode of the picture's own size\n"
     "  --help                 print this help and exit\n"
     "  --version              print the version and exit\n"
     "\n"

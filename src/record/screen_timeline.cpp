@@ -8,8 +8,12 @@ void CopyScreen(ScanoutImage& to, const ScanoutImage& from) {
   to.width = from.width;
   to.height = from.height;
   to.graphics = from.graphics;
+  to.square_pixels = from.square_pixels;
   to.dac = from.dac;
-  std::memcpy(to.pixels.data(), from.pixels.data(), size_t(from.width) * from.height);
+  const size_t count = size_t(from.width) * size_t(from.height);
+  // A picture of its own size larger than the VGA's makes room once.
+  if (to.pixels.size() < count) to.pixels.resize(count);
+  std::memcpy(to.pixels.data(), from.pixels.data(), count);
 }
 
 ScreenTimeline::ScreenTimeline(std::vector<ShownScreens*> outputs) : outputs_(std::move(outputs)) {}

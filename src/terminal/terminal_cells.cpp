@@ -6,10 +6,12 @@
 
 namespace palomire {
 
-CellRect FitPicture(int cols, int rows) {
-  if (cols <= 0 || rows <= 0) return {};
-  const int width = std::min(cols, rows * 8 / 3);
-  const int height = std::min(rows, (width * 3 + 4) / 8);
+CellRect FitPicture(int cols, int rows, int aspect_width, int aspect_height) {
+  if (cols <= 0 || rows <= 0 || aspect_width <= 0 || aspect_height <= 0) return {};
+  const int64_t w = aspect_width, h = aspect_height;
+  // Each row of cells is two pixels of the picture's height.
+  const int width = int(std::min<int64_t>(cols, rows * 2 * w / h));
+  const int height = int(std::min<int64_t>(rows, (width * h + w) / (2 * w)));
   if (width <= 0 || height <= 0) return {};
   return CellRect{(cols - width) / 2, (rows - height) / 2, width, height};
 }

@@ -25,15 +25,17 @@ struct Cell {
 };
 
 // Where the picture stands in a terminal of `cols` x `rows` cells: as large
-// as fits at 4:3, centred. A cell is about twice as high as it is wide, so
-// each half cell is a roughly square pixel: the picture is `cols` wide and
-// 3/8 of that high. Empty when the terminal is too small for any picture.
-CellRect FitPicture(int cols, int rows);
+// as fits at the picture's aspect (4:3 for the VGA's modes; width x height
+// for a mode of its own size), centred. A cell is about twice as high as it
+// is wide, so each half cell is a roughly square pixel: at 4:3 the picture is
+// `cols` wide and 3/8 of that high. Empty when the terminal is too small for
+// any picture.
+CellRect FitPicture(int cols, int rows, int aspect_width = 4, int aspect_height = 3);
 
 // The scanout sampled into `cols` x `rows` cells, row by row: each half cell
 // takes the average colour of the scanout pixels it covers (the nearest
 // pixel when the picture is enlarged), so nothing thin drops out when a
-// 320-pixel picture is shrunk to a terminal's width.
+// picture is shrunk to a terminal's width.
 void SampleCells(const ScanoutImage& image, int cols, int rows, std::vector<Cell>& cells);
 
 }  // namespace palomire

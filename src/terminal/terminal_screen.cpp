@@ -271,10 +271,12 @@ void TerminalScreen::Refit() {
     cols = size.ws_col;
     rows = size.ws_row;
   }
-  if (cols == cols_ && rows == rows_) return;
+  if (cols == cols_ && rows == rows_ && aspect_ == fitted_aspect_) return;
   cols_ = cols;
   rows_ = rows;
-  where_ = FitPicture(cols, info_ ? rows - 1 : rows);  // the info line below the picture
+  fitted_aspect_ = aspect_;
+  // The info line below the picture.
+  where_ = FitPicture(cols, info_ ? rows - 1 : rows, aspect_.first, aspect_.second);
   line_shown_.clear();
   out_ += kClear;
   painter_.Invalidate();
@@ -284,6 +286,11 @@ void TerminalScreen::Refit() {
 void TerminalScreen::Paint() {
   diff_.Take(*machine_);
   const ScanoutImage& image = diff_.image();
+  // A picture of its own size at its aspect: known at its first scanout.
+  if (image.graphics) {
+    aspect_ = image.square_pixels ? std::pair{image.width, image.height} : std::pair{4, 3};
+    if (aspect_ != fitted_aspect_) Refit();
+  }
   int first = 0, last = 0;
   // Cells are sampled again when the picture changed, or when what the
   // terminal shows is not known (refitted, written over).

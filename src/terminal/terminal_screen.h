@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "desktop/key_message.h"
@@ -22,7 +23,8 @@ namespace palomire {
 class Machine;
 
 // The VGA drawn in the terminal on standard output with half blocks, fitted
-// at 4:3, repainted at most 30 times a second and only where cells changed.
+// at 4:3 (a mode of the picture's own size at its own aspect), repainted at
+// most 30 times a second and only where cells changed.
 // While it plays: alternate screen, cursor hidden, no echo, non-canonical
 // input; signals stay on, so Ctrl+C and Ctrl+Z act as signals. A keystroke
 // is noticed by polling standard input and is never read: once the
@@ -83,6 +85,8 @@ class TerminalScreen : public Screen {
   termios saved_{};
   bool entered_ = false;
   int cols_ = 0, rows_ = 0;
+  std::pair<int, int> aspect_{4, 3};         // of the picture shown
+  std::pair<int, int> fitted_aspect_{4, 3};  // of the picture `where_` was fitted to
   CellRect where_;
   CellPainter painter_;
   std::vector<Cell> cells_;

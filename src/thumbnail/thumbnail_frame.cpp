@@ -16,13 +16,13 @@ namespace {
 // threshold) to the first whole frame from that tick on.
 class FirstPass : public MachineObserver, public PlayerEvents {
  public:
-  FirstPass(std::optional<uint64_t> threshold, uint64_t chunk_budget)
-      : threshold_(threshold), budget_(chunk_budget) {
+  FirstPass(std::optional<uint64_t> threshold, uint64_t chunk_budget, ProgramOptions options)
+      : threshold_(threshold), budget_(chunk_budget), options_(options) {
     machine_.SetObserver(this);
   }
 
   void Run(const std::vector<std::string>& args) {
-    RunProgram(machine_, args, this);
+    RunProgram(machine_, args, this, options_);
     end_tick_ = Ticks();
   }
 
@@ -64,6 +64,7 @@ class FirstPass : public MachineObserver, public PlayerEvents {
   Machine machine_{TimeMode::kVirtual};
   std::optional<uint64_t> threshold_;
   uint64_t budget_;
+  ProgramOptions options_;
   uint64_t chunks_ = 0;
   uint64_t base_ = kNotStarted;  // Irq0Count when the player started its timer
   uint64_t end_tick_ = 0;
@@ -74,11 +75,11 @@ class FirstPass : public MachineObserver, public PlayerEvents {
 }  // namespace
 
 std::optional<IndexedPicture> ThumbnailFrame(const std::vector<std::string>& args,
-                                             uint64_t chunk_budget) {
+                                             uint64_t chunk_budget, ProgramOptions options) {
   // Each run has a machine of its own, too large for the stack.
-  auto measure = std::make_unique<FirstPass>(std::nullopt, chunk_budget);
+  auto measure = std::make_unique<FirstPass>(std::nullopt, chunk_budget, options);
   measure->Run(args);
-  auto pick = std::make_unique<FirstPass>(measure->end_tick() / 10, chunk_budget);
+  auto pick = std::make_unique<FirstPass>(measure->end_tick() / 10, chunk_budget, options);
   pick->Run(args);
   return std::move(pick->picture());
 }

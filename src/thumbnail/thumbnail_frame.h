@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "player/program_options.h"
 #include "thumbnail/thumbnail_picture.h"
 
 namespace palomire {
@@ -19,8 +20,10 @@ inline constexpr uint64_t kThumbnailChunkBudget = 20000;
 // so that a fade from black does not make a black thumbnail. A pass longer
 // than the budget counts as ending where the budget ran out. nullopt when
 // the player shows no picture of the file (it refuses it, or fails first).
-// `args`: the player's arguments, the file first.
+// `args`: the player's arguments, the file first; `options`: what else it
+// runs with (--any-size).
 std::optional<IndexedPicture> ThumbnailFrame(const std::vector<std::string>& args,
-                                             uint64_t chunk_budget = kThumbnailChunkBudget);
+                                             uint64_t chunk_budget = kThumbnailChunkBudget,
+                                             ProgramOptions options = {});
 
 }  // namespace palomire

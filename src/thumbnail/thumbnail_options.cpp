@@ -19,6 +19,9 @@ std::variant<ThumbnailOptions, std::string> ParseThumbnailOptions(
     const std::string name = word.substr(0, equals);
     if (word == "--") {
       options_ended = true;
+    } else if (name == "--any-size") {
+      if (equals != std::string::npos) return word + ": " + name + " takes no value";
+      options.any_size = true;
     } else if (name == "--help" || name == "--version") {
       if (equals != std::string::npos) return word + ": " + name + " takes no value";
       (name == "--help" ? options.help : options.version) = true;

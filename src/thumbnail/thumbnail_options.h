@@ -14,6 +14,7 @@ struct ThumbnailOptions {
   std::string out;
   int size = 256;  // the longer side at most
   std::optional<TransparentKey> transparent;
+  bool any_size = false;  // pictures of every size, as palomire --any-size plays them
   bool help = false;
   bool version = false;
 };
@@ -26,6 +27,7 @@ std::variant<ThumbnailOptions, std::string> ParseThumbnailOptions(
 
 inline constexpr const char* kThumbnailHelp =
     "Usage: palomire-thumbnail FILE OUT.png [SIZE] [--transparent INDEX|auto]\n"
+    "                          [--any-size]\n"
     "       palomire-thumbnail --help | --version\n"
     "\n"
     "Writes a thumbnail of a FLIC animation as a PNG of at most SIZE pixels on its\n"
@@ -38,6 +40,8 @@ inline constexpr const char* kThumbnailHelp =
     "\n"
     "  --transparent INDEX  that palette index is transparent; auto: the one the\n"
     "                       picture's four corners hold when they agree\n"
+    "  --any-size           pictures of every size, as palomire --any-size plays\n"
+    "                       them (square pixels)\n"
     "  --help               print this help and exit\n"
     "  --version            print the version and exit\n"
     "\n"

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "flic/flic_records.h"
+#include "flic/picture_sizes.h"
 #include "machine/bios.h"
 #include "machine/tick_schedule.h"
 #include "machine/vga_rgba.h"
+#include "player/command_line.h"
 #include "web/page_calls.h"
 
 namespace palomire {
@@ -24,10 +27,34 @@ int WebHost::Run(const std::vector<std::string>& args) {
   running_ = true;
   clock_cap_ = kForever;
   last_yield_ = PageNow();
-  const int status = run_->Run(args);
+  const int status = run_->Run(args, options_);
   running_ = false;
+  header_ = run_->Running()->dos.FirstBytesOfLastFile(FLIHeadRecord::kBytes);
   lines_ = run_->Running()->dos.TakeLines();
   return status;
+}
+
+bool WebHost::RefusedSize(uint16_t& width, uint16_t& height) const {
+  const TextLine* last = nullptr;
+  for (const TextLine& line : lines_) {
+    if (line.handle == Dos::kStderr) last = &line;
+  }
+  if (last == nullptr || last->text != "Unsupported resolution") return false;
+  if (header_.size() < kHeaderHeight + 2) return false;
+  width = ReadU16(&header_[kHeaderWidth]);
+  height = ReadU16(&header_[kHeaderHeight]);
+  return true;
+}
+
+std::string WebHost::SizeNotice(const std::string& name) const {
+  uint16_t width = 0, height = 0;
+  if (!RefusedSize(width, height)) return "";
+  return PictureSizeNotice(name, width, height, options_.any_size);
+}
+
+bool WebHost::AnySizePlays() const {
+  uint16_t width = 0, height = 0;
+  return RefusedSize(width, height) && !options_.any_size && FitsOwnSize(width, height);
 }
 
 void WebHost::PressKey(Keystroke key) {
@@ -71,6 +98,7 @@ bool WebHost::TakePicture() {
     const uint8_t rgba[4] = {palette_[3 * i], palette_[3 * i + 1], palette_[3 * i + 2], 0xFF};
     std::memcpy(&colours[i], rgba, 4);
   }
+  if (pixels_.size() < 4 * count) pixels_.resize(4 * count);
   uint8_t* out = pixels_.data();
   for (size_t i = 0; i < count; ++i, out += 4) std::memcpy(out, &colours[shown_->pixels[i]], 4);
   return true;
@@ -159,7 +187,7 @@ void WebHost::KeyboardPolled() {
   EndLongTurn();
 }
 
-void WebHost::VideoModeSet(uint8_t mode) {
+void WebHost::VideoModeSet(uint16_t mode) {
   page::VideoModeSet(mode != Bios::kTextMode3);
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,17 @@ class WebHost : public ControlHost, public MachineObserver {
   // The speed step of every run from now on (-2 .. 2: x1/4 .. x4).
   void SetSpeedStep(int step);
   int SpeedStep() const { return speed_step_; }
+  // Whether runs from now on play pictures of every size (--any-size).
+  void SetAnySize(bool any_size) { options_.any_size = any_size; }
+  bool AnySize() const { return options_.any_size; }
+  // After a run that ended in "Unsupported resolution": the line that names
+  // the size of the file, called `name`, and what plays it
+  // (PictureSizeNotice); "" after any other end.
+  std::string SizeNotice(const std::string& name) const;
+  // After such a run: --any-size was off, and plays that size.
+  bool AnySizePlays() const;
+  // The picture taken has square pixels: a picture of its own size.
+  bool SquarePixels() const { return shown_->square_pixels; }
 
   // True when the picture or the palette changed since the picture last
   // taken: then `Pixels` holds it, 4 bytes R, G, B, A per pixel, row by row.
@@ -62,7 +74,7 @@ class WebHost : public ControlHost, public MachineObserver {
   void Wait(Nanoseconds deadline, Machine& machine, uint32_t wakeups_seen) override;
   void Stopped(const PlaybackStop& stop, PlaybackNext next) override;
   // MachineObserver
-  void VideoModeSet(uint8_t mode) override;
+  void VideoModeSet(uint16_t mode) override;
   void KeyboardPolled() override;
 
  private:
@@ -75,11 +87,15 @@ class WebHost : public ControlHost, public MachineObserver {
   void EndLongTurn();
   void Yield(int until, Nanoseconds deadline);
   void FindChanges();
+  // The last run ended in "Unsupported resolution": the header's size.
+  bool RefusedSize(uint16_t& width, uint16_t& height) const;
 
   std::unique_ptr<PlaybackControls> controls_;
   std::unique_ptr<ControlledRun> run_;
   bool running_ = false;
   int speed_step_ = 0;
+  ProgramOptions options_;
+  std::vector<uint8_t> header_;  // the first bytes of the last run's file
   Nanoseconds last_yield_{0};
   // How far the program sees the page's clock: see Wait.
   Nanoseconds clock_cap_ = kForever;
@@ -88,7 +104,7 @@ class WebHost : public ControlHost, public MachineObserver {
   std::unique_ptr<ScanoutImage> scanout_ = std::make_unique<ScanoutImage>();
   std::unique_ptr<ScanoutImage> shown_ = std::make_unique<ScanoutImage>();
   std::vector<uint8_t> pixels_ =
-      std::vector<uint8_t>(4 * ScanoutImage::kMaxWidth * ScanoutImage::kMaxHeight);
+      std::vector<uint8_t>(4 * ScanoutImage::kMaxVgaWidth * ScanoutImage::kMaxVgaHeight);
   std::array<uint8_t, 768> palette_{};
   bool track_changes_ = false;
   std::array<int, 4> changed_{};

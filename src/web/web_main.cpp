@@ -9,12 +9,14 @@
 #include <array>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "inspect/flic_inspection.h"
 #include "inspect/inspection_report.h"
+#include "player/command_line.h"
 #include "web/web_host.h"
 
 namespace {
@@ -26,6 +28,7 @@ palomire::WebHost host;
 std::string text_screen;
 std::string report;
 std::string chunk_name;
+std::string size_notice;
 
 // What the page shows of playback: the stop shown and the controls' state,
 // the frame count 0 until the program has read the header. A flag is 1 or
@@ -147,6 +150,31 @@ EMSCRIPTEN_KEEPALIVE const double* palomire_state() {
   return state.data();
 }
 
+// Whether runs from now on, and the inspector, take pictures of every size
+// (--any-size); off at first.
+EMSCRIPTEN_KEEPALIVE void palomire_set_any_size(int any_size) {
+  host.SetAnySize(any_size != 0);
+}
+
+// After a run that ended in "Unsupported resolution": the notice line that
+// names the size and what plays it, as the desktop's commands print it;
+// empty otherwise.
+EMSCRIPTEN_KEEPALIVE const char* palomire_size_notice(const char* name) {
+  size_notice = host.SizeNotice(name);
+  return size_notice.c_str();
+}
+
+// After a run refused for its picture size: 1 when --any-size was off and
+// plays that size, so the page may offer it.
+EMSCRIPTEN_KEEPALIVE int palomire_any_size_plays() {
+  return host.AnySizePlays() ? 1 : 0;
+}
+
+// Whether the picture last taken has square pixels (a picture of its own size).
+EMSCRIPTEN_KEEPALIVE int palomire_square_pixels() {
+  return host.SquarePixels() ? 1 : 0;
+}
+
 EMSCRIPTEN_KEEPALIVE void palomire_key(int scan_code, int ascii) {
   host.PressKey(palomire::Keystroke{uint8_t(scan_code), uint8_t(ascii)});
 }
@@ -202,7 +230,7 @@ EMSCRIPTEN_KEEPALIVE const char* palomire_inspect(const char* path, const char* 
   std::ostringstream out;
   const std::unique_ptr<palomire::InspectionWriter> writer =
       palomire::MakeInspectionWriter(out, name, true);
-  writer->Finish(palomire::InspectFlic(file, writer.get()));
+  writer->Finish(palomire::InspectFlic(file, writer.get(), host.AnySize()));
   report = out.str();
   return report.c_str();
 }

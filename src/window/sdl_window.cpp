@@ -114,7 +114,10 @@ std::unique_ptr<WindowScreen> WindowScreen::Open(ScreenHost& host, const std::st
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0 && SDL_GetDisplayBounds(0, &usable) != 0) {
     usable = SDL_Rect{0, 0, 640, 480};  // the display does not say: the smallest window
   }
-  const PictureRect size = InitialWindowSize(usable.w, usable.h);
+  // The picture's shape: the mode is set before the window opens.
+  const LinearMode linear = screen->machine_->vga.Linear();
+  if (linear.on()) screen->shape_ = WindowShape{linear.width, linear.height, true};
+  const PictureRect size = InitialWindowSize(usable.w, usable.h, screen->shape_);
   screen->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                      size.w, size.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (screen->window_ == nullptr) {
@@ -220,7 +223,7 @@ BarLayout WindowScreen::Bar() const {
   const PlaybackState state = bar_state_;
   const std::string longest = FileLabel(state) + " frame " + std::to_string(state.frame_count) +
                               "/" + std::to_string(state.frame_count);
-  return LayOutBar(Letterbox(w, h), int(longest.size()));
+  return LayOutBar(Letterbox(w, h, shape_), int(longest.size()));
 }
 
 void WindowScreen::HandleEvent(const SDL_Event& event) {
@@ -331,7 +334,7 @@ void WindowScreen::HandleClick(const SDL_MouseButtonEvent& button) {
     case BarPart::kOutside: {
       int w = 0, h = 0;
       SDL_GetWindowSize(window_, &w, &h);
-      const PictureRect picture = Letterbox(w, h);
+      const PictureRect picture = Letterbox(w, h, shape_);
       if (button.x >= picture.x && button.x < picture.x + picture.w && button.y >= picture.y &&
           button.y < picture.y + picture.h) {
         Act(ControlAction::kTogglePause);
@@ -360,7 +363,8 @@ void WindowScreen::Repaint() {
   diff_.Take(*machine_);
   const ScanoutImage& image = diff_.image();
   if (!image.graphics) return;
-  const PictureRect target = Letterbox(surface->w, surface->h);
+  shape_ = ShapeOf(image);
+  const PictureRect target = Letterbox(surface->w, surface->h, shape_);
   const auto now = std::chrono::steady_clock::now();
   const bool bar = BarShown();
   const bool message = message_.Shown(now);

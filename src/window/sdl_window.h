@@ -21,8 +21,9 @@ namespace palomire {
 
 class Machine;
 
-// The VGA in an SDL2 window: 4:3, nearest-neighbour scaling, letterboxed
-// when resized; painted on the window surface by the CPU (no GL context,
+// The VGA in an SDL2 window: 4:3 for the VGA's modes, the picture's own
+// aspect in whole multiples for a mode of its own size, nearest-neighbour
+// scaling, letterboxed when resized; painted on the window surface by the CPU (no GL context,
 // which would cost tens of megabytes), only where the picture changed, at
 // most once per display refresh. Keys go to the keyboard buffer, except
 // Alt+Enter and F11, which toggle full screen, and, with the keyboard
@@ -83,6 +84,7 @@ class WindowScreen : public Screen {
   bool whole_ = true;                                        // next repaint covers the whole window
   RepaintSchedule schedule_{std::chrono::milliseconds(16)};  // at the display's refresh
   std::vector<int> x_map_;  // window column in the picture -> scanout column
+  WindowShape shape_;      // of the picture last scanned out
   unsigned reported_ = 0;   // bit per SdlCall whose failure was reported
   // The mouse and the bar.
   bool pointer_known_ = false;

@@ -9,17 +9,19 @@ namespace palomire::crosscheck {
 
 constexpr int kWidth = flic::kWidth;
 
-Bytes GradientPicture(int height) {
-  Bytes pixels(size_t(kWidth) * size_t(height));
+Bytes GradientPicture(int height, int width) {
+  Bytes pixels(size_t(width) * size_t(height));
   for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < kWidth; ++x) pixels[size_t(y * kWidth + x)] = uint8_t((x / 4 + y) % 240);
+    for (int x = 0; x < width; ++x) {
+      pixels[size_t(y) * size_t(width) + size_t(x)] = uint8_t((x / 4 + y) % 240);
+    }
   }
   return pixels;
 }
 
-Bytes NoisePicture(int height, uint32_t seed) {
+Bytes NoisePicture(int height, uint32_t seed, int width) {
   std::mt19937 rng(seed);
-  Bytes pixels(size_t(kWidth) * size_t(height));
+  Bytes pixels(size_t(width) * size_t(height));
   for (uint8_t& p : pixels) p = uint8_t(rng());
   return pixels;
 }
@@ -155,14 +157,16 @@ Bytes ColorData(const std::vector<std::pair<uint8_t, Bytes>>& packets) {
   return data;
 }
 
-HandBuiltFile::HandBuiltFile(uint16_t magic, int height) : builder_(magic, uint16_t(height)) {
+HandBuiltFile::HandBuiltFile(uint16_t magic, int height, int width)
+    : builder_(magic, uint16_t(height)) {
+  builder_.Set16(flic::kHeaderWidth, uint16_t(width));
   std::array<uint8_t, 768> palette = SmoothPalette(0);
   if (magic == flic::kFliMagic) {
     for (uint8_t& v : palette) v >>= 2;
   }
   first_.Chunk(magic == flic::kFliMagic ? flic::COLOR_64 : flic::COLOR_256,
                EncodeColorData(palette, nullptr));
-  first_.Chunk(flic::BYTE_RUN, EncodeByteRun(GradientPicture(height)));
+  first_.Chunk(flic::BYTE_RUN, EncodeByteRun(GradientPicture(height, width), width));
   builder_.frames().push_back(first_);
   builder_.Speed(magic == flic::kFliMagic ? 5 : 70);
 }

@@ -12,9 +12,9 @@ namespace palomire::crosscheck {
 
 using Bytes = std::vector<uint8_t>;
 
-// 320 x height pictures.
-Bytes GradientPicture(int height);
-Bytes NoisePicture(int height, uint32_t seed);
+// width x height pictures.
+Bytes GradientPicture(int height, int width = 320);
+Bytes NoisePicture(int height, uint32_t seed, int width = 320);
 // Frame `frame` (from 1) of an animation whose pictures change only where a
 // delta must pass over most of a line: a block at the right edge moving down,
 // and on a few lines lone pixels at x 255, 256, 300 and 319, and at both ends
@@ -60,7 +60,7 @@ class WordDeltaData : PacketLine {
  public:
   WordDeltaData();
   WordDeltaData& SkipLines(uint16_t lines);  // one line-skip word, 1 to 16384
-  WordDeltaData& LastPixel(uint8_t value);   // pixel 319 of the current line
+  WordDeltaData& LastPixel(uint8_t value);   // the last pixel of the current line
   WordDeltaData& Line();                     // the next packet line
   WordDeltaData& Skip(size_t pixels);
   WordDeltaData& Copy(const Bytes& pixels);  // an even number of pixels
@@ -76,7 +76,7 @@ Bytes ColorData(const std::vector<std::pair<uint8_t, Bytes>>& packets);
 // (frame 1's chunks again) and counts the frames before it.
 class HandBuiltFile {
  public:
-  HandBuiltFile(uint16_t magic, int height);
+  HandBuiltFile(uint16_t magic, int height, int width = 320);
   FlicBuilder& builder() { return builder_; }
   RawFrame& AddFrame(uint16_t type = flic::kFrameTypeFrame) { return builder_.AddFrame(type); }
   Bytes Finish();

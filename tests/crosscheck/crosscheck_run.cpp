@@ -18,16 +18,21 @@ std::string TestName(const std::string& file_name) {
   return name;
 }
 
+int FileWidth(const std::vector<uint8_t>& file) {
+  const int width = file.size() >= 12 ? file[8] | file[9] << 8 : 320;
+  return width == 0 ? 320 : width;
+}
+
 int FileHeight(const std::vector<uint8_t>& file) {
   return file.size() >= 12 ? file[10] | file[11] << 8 : 200;
 }
 
-BothRuns DecodeBoth(const std::vector<uint8_t>& file, const std::string& name) {
+BothRuns DecodeBoth(const std::vector<uint8_t>& file, const std::string& name, bool any_size) {
   const testing::TempDir dir;
   const std::string path = dir.Write(name, file);
   BothRuns runs;
-  runs.ffmpeg = DecodeWithFfmpeg(path, FileHeight(file));
-  runs.ours = PlayWithRecorder(path);
+  runs.ffmpeg = DecodeWithFfmpeg(path, FileWidth(file), FileHeight(file));
+  runs.ours = PlayWithRecorder(path, any_size);
   if (const char* frames_dir = std::getenv("PALOMIRE_CROSSCHECK_FRAMES")) {
     // A new folder is made; frames asked for and not written are a failure, not silence.
     std::error_code ignored;

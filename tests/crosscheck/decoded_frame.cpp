@@ -10,9 +10,10 @@ namespace palomire::crosscheck {
 namespace {
 
 std::string PixelDifference(const DecodedFrame& ours, const DecodedFrame& ffmpeg) {
-  if (ours.height != ffmpeg.height || ours.pixels.size() != ffmpeg.pixels.size()) {
-    return "320x" + std::to_string(ours.height) + " here, 320x" + std::to_string(ffmpeg.height) +
-           " from ffmpeg";
+  if (ours.width != ffmpeg.width || ours.height != ffmpeg.height ||
+      ours.pixels.size() != ffmpeg.pixels.size()) {
+    return std::to_string(ours.width) + "x" + std::to_string(ours.height) + " here, " +
+           std::to_string(ffmpeg.width) + "x" + std::to_string(ffmpeg.height) + " from ffmpeg";
   }
   size_t count = 0, first = 0;
   for (size_t i = 0; i < ours.pixels.size(); ++i) {
@@ -23,7 +24,8 @@ std::string PixelDifference(const DecodedFrame& ours, const DecodedFrame& ffmpeg
   char text[160];
   std::snprintf(text, sizeof text,
                 "%zu pixels differ, the first at x %zu line %zu: %d here, %d from ffmpeg", count,
-                first % 320, first / 320, ours.pixels[first], ffmpeg.pixels[first]);
+                first % size_t(ours.width), first / size_t(ours.width), ours.pixels[first],
+                ffmpeg.pixels[first]);
   return text;
 }
 
@@ -63,8 +65,8 @@ bool WriteFramePngs(const std::vector<DecodedFrame>& frames, const std::string& 
     for (size_t c = 0; c < palette.size(); ++c) palette[c] = WidenDac(frames[i].palette[c]);
     char name[32];
     std::snprintf(name, sizeof name, "-%05zu.png", i + 1);
-    if (!WriteIndexedPng(dir + "/" + prefix + name, 320, frames[i].height, frames[i].pixels.data(),
-                         palette, nullptr)) {
+    if (!WriteIndexedPng(dir + "/" + prefix + name, frames[i].width, frames[i].height,
+                         frames[i].pixels.data(), palette, nullptr)) {
       return false;
     }
   }

@@ -9,9 +9,10 @@
 // Frames of one animation as two decoders give them, and where they part.
 namespace palomire::crosscheck {
 
-// One decoded frame: 320 x height palette indices and the palette in 6-bit
-// red, green, blue, the DAC's precision.
+// One decoded frame: width x height palette indices and the palette in
+// 6-bit red, green, blue, the DAC's precision.
 struct DecodedFrame {
+  int width = 320;
   int height = 0;
   std::vector<uint8_t> pixels;
   std::array<uint8_t, 768> palette{};

@@ -39,29 +39,37 @@ int Run(const std::vector<std::string>& argv, const std::string& out_path,
 
 }  // namespace
 
-FfmpegRun DecodeWithFfmpeg(const std::string& path, int height) {
+FfmpegRun DecodeWithFfmpeg(const std::string& path, int width, int height) {
   FfmpegRun run;
   const testing::TempDir dir;
   const std::string out_path = dir.File("frames.pal8");
   const std::string err_path = dir.File("messages.txt");
   // Every frame the decoder returns, none repeated or dropped for a frame
-  // rate; per frame 320 x height indices, then 256 palette entries of 4 bytes.
+  // rate; per frame width x height indices, then 256 palette entries of 4 bytes.
   run.status = Run({"ffmpeg", "-nostdin", "-hide_banner", "-v", "warning", "-i", path, "-fps_mode",
                     "passthrough", "-f", "rawvideo", "-pix_fmt", "pal8", "-"},
                    out_path, err_path, run.failure);
   if (!run.failure.empty()) return run;
   run.messages = testing::ReadFile(err_path);
+  // The raw output's note on its bitrate, which very small pictures set off,
+  // says nothing of the decoding.
+  const std::string bitrate_note =
+      "The bitrate parameter is set too low. It takes bits/s as argument, not kbits/s\n";
+  if (const size_t at = run.messages.find(bitrate_note); at != std::string::npos) {
+    run.messages.erase(at, bitrate_note.size());
+  }
 
   const std::string raw = testing::ReadFile(out_path);
-  const size_t picture_bytes = size_t(320) * size_t(height);
+  const size_t picture_bytes = size_t(width) * size_t(height);
   const size_t frame_bytes = picture_bytes + 1024;
   if (raw.size() % frame_bytes != 0) {
-    run.failure = "ffmpeg wrote " + std::to_string(raw.size()) +
-                  " bytes, not a whole number of 320x" + std::to_string(height) + " pal8 frames";
+    run.failure = "ffmpeg wrote " + std::to_string(raw.size()) + " bytes, not a whole number of " +
+                  std::to_string(width) + "x" + std::to_string(height) + " pal8 frames";
     return run;
   }
   for (size_t at = 0; at < raw.size(); at += frame_bytes) {
     DecodedFrame& frame = run.frames.emplace_back();
+    frame.width = width;
     frame.height = height;
     const auto* bytes = reinterpret_cast<const uint8_t*>(raw.data() + at);
     frame.pixels.assign(bytes, bytes + picture_bytes);

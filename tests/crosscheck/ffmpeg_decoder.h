@@ -16,8 +16,8 @@ struct FfmpegRun {
   std::vector<DecodedFrame> frames;
 };
 
-// Decodes `path`, an animation 320 pixels wide and `height` lines high, into
-// every frame ffmpeg returns.
-FfmpegRun DecodeWithFfmpeg(const std::string& path, int height);
+// Decodes `path`, an animation `width` pixels wide and `height` lines high,
+// into every frame ffmpeg returns.
+FfmpegRun DecodeWithFfmpeg(const std::string& path, int width, int height);
 
 }  // namespace palomire::crosscheck

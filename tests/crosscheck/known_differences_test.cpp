@@ -24,8 +24,9 @@ void AddPlainDelta(HandBuiltFile& file) {
   file.AddFrame().Chunk(flic::DELTA_FLI, delta.Done());
 }
 
-Bytes WithFrame(RawFrame frame, uint16_t magic = flic::kFlcMagic, int height = 200) {
-  HandBuiltFile file(magic, height);
+Bytes WithFrame(RawFrame frame, uint16_t magic = flic::kFlcMagic, int height = 200,
+                int width = 320) {
+  HandBuiltFile file(magic, height, width);
   file.builder().frames().push_back(std::move(frame));
   AddPlainDelta(file);
   return file.Finish();
@@ -140,6 +141,19 @@ Bytes ChunkPastChunkBuffer() {
   return WithFrame(OneChunk(flic::BYTE_RUN, std::move(data)));
 }
 
+// --any-size: a DELTA_FLC last-pixel word in a picture 105 pixels wide, on
+// line 3, and a packet line after it.
+Bytes LastPixelAtOddWidth() {
+  WordDeltaData delta;
+  delta.SkipLines(3).LastPixel(250).Line().Skip(10).Copy({240, 241});
+  return WithFrame(OneChunk(flic::DELTA_FLC, delta.Done()), flic::kFlcMagic, 80, 105);
+}
+
+// --any-size: FLI_COPY of a picture 105 pixels wide, 105 x 80 bytes.
+Bytes CopyAtOddWidth() {
+  return WithFrame(OneChunk(flic::FLI_COPY, NoisePicture(80, 4, 105)), flic::kFlcMagic, 80, 105);
+}
+
 struct KnownDifference {
   const char* name;  // also the file's name
   Bytes (*make)();
@@ -149,6 +163,7 @@ struct KnownDifference {
   const char* ffmpeg_says;  // a part of ffmpeg's messages; "" when it says nothing
   const char* player_says;  // the player's message; "" when it plays on
   const char* why;          // what each side does, and why the player does it
+  bool any_size = false;    // the player with --any-size
 };
 
 void PrintTo(const KnownDifference& c, std::ostream* out) {
@@ -216,13 +231,26 @@ const KnownDifference kDifferences[] = {
      "(it has no limit below that; the 130 KB BYTE_RUN of the agreement table decodes alike on "
      "both sides); the player reads at most 256 KiB of chunk data at once, passes over a "
      "longer chunk and shows the picture as it was."},
+    {"last-pixel-odd-width.flc", LastPixelAtOddWidth, 1, 4, 4, "", "",
+     "A DELTA_FLC last-pixel word in a picture 105 pixels wide: ffmpeg writes it at the end of "
+     "its own row in memory, which it pads past the picture's width to a multiple of its "
+     "alignment (at widths 64 and 640 it lands on the last pixel), so the picture never shows "
+     "it; the player writes the row's last pixel, 104, as the word says. (The encoder writes no "
+     "such words: its last pair of a row of odd width starts at the last pixel.)",
+     true},
+    {"copy-odd-width.flc", CopyAtOddWidth, 1, 4, 4, "FLI_COPY : source data (8400 bytes)", "",
+     "FLI_COPY of a picture 105 pixels wide holding its 105 x 80 pixels: ffmpeg wants each row "
+     "padded to a multiple of 4 bytes and passes over the chunk; the player reads the width x "
+     "height pixels, as rows of widths that are multiples of 4 hold them, which real files "
+     "have. (The encoder writes BYTE_RUN at such widths.)",
+     true},
 };
 
 class KnownDifferences : public ::testing::TestWithParam<KnownDifference> {};
 
 TEST_P(KnownDifferences, DifferAsTheTableSays) {
   const KnownDifference& c = GetParam();
-  const BothRuns runs = DecodeBoth(c.make(), c.name);
+  const BothRuns runs = DecodeBoth(c.make(), c.name, c.any_size);
   ASSERT_EQ(runs.ffmpeg.failure, "") << "the cross-check needs ffmpeg";
   SCOPED_TRACE(c.why);
   const std::optional<Difference> difference =

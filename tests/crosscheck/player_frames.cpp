@@ -18,9 +18,10 @@ size_t FramesPerPass(const std::string& path) {
 
 }  // namespace
 
-PlayerRun PlayWithRecorder(const std::string& path) {
+PlayerRun PlayWithRecorder(const std::string& path, bool any_size) {
   RecorderOptions options;
   options.args = {path};
+  options.any_size = any_size;
   options.passes = 2;
   const testing::Recording recording = testing::Record(std::move(options));
   PlayerRun run;
@@ -30,6 +31,7 @@ PlayerRun PlayWithRecorder(const std::string& path) {
   for (const ScanoutImage& picture : recording.pictures) {
     if (run.frames.size() == wanted) break;
     DecodedFrame& frame = run.frames.emplace_back();
+    frame.width = picture.width;
     frame.height = picture.height;
     frame.pixels.assign(picture.pixels.begin(),
                         picture.pixels.begin() + size_t(picture.width) * size_t(picture.height));

@@ -18,6 +18,7 @@ struct PlayerRun {
 // frame of the first pass and after the first frame of the second: the frame
 // the ring frame makes, in the order a decoder that reads the whole file
 // returns its frames. A run that ends early keeps the frames it showed.
-PlayerRun PlayWithRecorder(const std::string& path);
+// `any_size`: with --any-size.
+PlayerRun PlayWithRecorder(const std::string& path, bool any_size = false);
 
 }  // namespace palomire::crosscheck

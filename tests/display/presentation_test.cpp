@@ -179,5 +179,32 @@ TEST(Presentation, ScanoutShowsTheFrameBuffersAfterAFullPresent) {
   }
 }
 
+// A picture of its own size goes to the linear frame buffer as it stands, in
+// 32-bit moves (16-bit ones without Use32BitCopy) and the last bytes of an
+// odd size one by one.
+TEST(PresentOwnSize, CopiesThePictureToTheLinearFrameBuffer) {
+  for (const bool use32 : {true, false}) {
+    for (const auto& [w, h] : std::vector<std::pair<int, int>>{{105, 61}, {640, 480}, {1, 1}}) {
+      SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + (use32 ? " 32" : " 16"));
+      Machine machine;
+      DisplayState display;
+      display.Use32BitCopy = use32;
+      ASSERT_EQ(SetupOwnSize(machine, display, w, h), Bios::kExtensionOk);
+      const size_t bytes = size_t(w) * size_t(h);
+      std::mt19937 rng(7);
+      for (size_t i = 0; i < bytes; ++i) display.frames.FrameBuffer1[i] = uint8_t(rng());
+      const Vga::MemoryStores stores =
+          testing::StoresMadeBy(machine, [&] { PresentOwnSize(machine, display); });
+      const size_t unit = use32 ? 4 : 2;
+      EXPECT_EQ(stores,
+                (Vga::MemoryStores{bytes % unit, use32 ? 0 : bytes / 2, use32 ? bytes / 4 : 0}));
+      auto image = std::make_unique<ScanoutImage>();
+      machine.vga.Scanout(*image);
+      EXPECT_TRUE(std::equal(display.frames.FrameBuffer1, display.frames.FrameBuffer1 + bytes,
+                             image->pixels.begin()));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace palomire

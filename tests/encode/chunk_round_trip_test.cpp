@@ -154,7 +154,7 @@ const Change kChanges[] = {
 
 struct DeltaKind {
   const char* name;
-  Bytes (*encode)(std::span<const uint8_t>, std::span<const uint8_t>);
+  Bytes (*encode)(std::span<const uint8_t>, std::span<const uint8_t>, int width);
   DataEnd (*decode)(std::span<const uint8_t>, FrameBufferWriter);
   std::string (*shape)(const Bytes&, const Bytes&, const Bytes&);
 };
@@ -174,7 +174,7 @@ TEST(DeltaRoundTrip, EveryChangeBothKindsBothHeights) {
         const Bytes before = NoisePicture(height, rng);
         Bytes after = before;
         change.apply(after, height, rng);
-        const Bytes data = kind.encode(before, after);
+        const Bytes data = kind.encode(before, after, 320);
         EXPECT_EQ(data.empty(), after == before);
         DecodedPicture decoded(before);
         const DataEnd end = kind.decode(data, FrameBufferWriter{decoded.frames()});
@@ -202,7 +202,7 @@ TEST(DeltaRoundTrip, RandomSequences) {
       for (int step = 0; step < 30; ++step) {
         Bytes next = picture;
         kChanges[1 + rng() % (std::size(kChanges) - 1)].apply(next, height, rng);
-        const Bytes data = kind.encode(picture, next);
+        const Bytes data = kind.encode(picture, next, 320);
         ASSERT_EQ(data.empty(), next == picture) << "step " << step;
         if (!data.empty()) {
           ASSERT_EQ(kind.shape(data, picture, next), "") << "step " << step;
@@ -215,6 +215,58 @@ TEST(DeltaRoundTrip, RandomSequences) {
         picture = next;
       }
     }
+  }
+}
+
+// At other widths: random changes of random pictures, each delta decoded as
+// a picture of its own size (rows of their own) and onto rows that run on
+// into the next one (as readers of the DOS sizes do): both show the new
+// picture, a word delta's last pair at an odd width included. Wide lines of
+// many changes still hold their packet counts.
+TEST(DeltaRoundTrip, OtherWidthsForReadersThatDropAndThatRunOn) {
+  for (const DeltaKind& kind : kDeltaKinds) {
+    for (const auto& [width, height] :
+         std::vector<std::pair<int, int>>{{1, 9}, {3, 5}, {105, 61}, {641, 17}, {4096, 3}}) {
+      SCOPED_TRACE(std::string(kind.name) + " " + std::to_string(width) + "x" +
+                   std::to_string(height));
+      std::mt19937 rng{uint32_t(width)};
+      const size_t pixels = size_t(width) * size_t(height);
+      Bytes picture(pixels), dropping(pixels), running_on(pixels);
+      for (int step = 0; step < 20; ++step) {
+        Bytes next = picture;
+        const size_t changes = step % 5 == 4 ? pixels : 1 + rng() % 40;  // now and then all
+        for (size_t i = 0; i < changes; ++i) next[rng() % pixels] = uint8_t(rng() % 4);
+        const Bytes data = kind.encode(picture, next, width);
+        ASSERT_EQ(data.empty(), next == picture) << "step " << step;
+        kind.decode(data, FrameBufferWriter{OwnSizeFrames(dropping.data(), width, height)});
+        kind.decode(data, FrameBufferWriter{
+                              FrameBuffers{running_on.data(), nullptr, width, height, false}});
+        ASSERT_EQ(dropping, next) << "step " << step;
+        ASSERT_EQ(running_on, next) << "step " << step;
+        picture = next;
+      }
+    }
+  }
+}
+
+// A row of 4096 pixels, every other one changed, as BYTE_RUN and as
+// DELTA_FLI: more than 255 packets would not fit the count byte, so the row is
+// written in fewer, longer ones, which a reader by the count decodes whole.
+TEST(WideRows, PacketCountsStayWithinTheirByte) {
+  Bytes before(4096, 0), after(4096, 0);
+  for (size_t x = 0; x < after.size(); x += 2) after[x] = uint8_t(1 + x % 3);
+  const Bytes run = EncodeByteRun(after, 4096);
+  const Bytes delta = EncodeByteDelta(before, after, 4096);
+  EXPECT_LE(run[0], 40);    // 32 literals of 128
+  EXPECT_LE(delta[4], 40);  // the line's packet count
+  for (const Bytes* data : {&run, &delta}) {
+    // Decoded by the packet count (rows that run on), as the DOS sizes are.
+    Bytes decoded(4096, 0);
+    const FrameBuffers frames{decoded.data(), nullptr, 4096, 1, false};
+    const DataEnd end = data == &run ? DecodeByteRun(*data, 1, FrameBufferWriter{frames})
+                                     : DecodeByteDelta(*data, FrameBufferWriter{frames});
+    EXPECT_EQ(decoded, after);
+    EXPECT_EQ(end.bytes_read, data->size());
   }
 }
 

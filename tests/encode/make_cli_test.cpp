@@ -124,6 +124,13 @@ TEST_F(MakeCli, FailuresGiveOneLineAStatusAndNoFile) {
       {"out.flc 300.png", 1, "300.png: 320x300, not 320x200 or 320x400"},
       {"out.flc wide.png", 1, "wide.png: 640x200, not 320x200 or 320x400"},
       {"out.flc big.png", 1, "big.png: 8192x8192, not 320x200 or 320x400"},
+      {"out.flc 300.png", 1, "(--any-size writes an FLC of its own size)"},
+      {"out.flc big.png --any-size", 1,
+       "big.png: 8192x8192, past the largest picture palomire --any-size plays (4096 pixels "
+       "each way, 4194304 in all)"},
+      {"out.flc --any-size wide.png 300.png", 1,
+       "300.png: 320x300, but the first frame is 640x200"},
+      {"out.fli wide.png --any-size", 1, "wide.png: 640x200, not 320x200 or 320x400"},
       {"out.fli tall1.png tall2.png", 1, "tall1.png: 320x400, but an FLI file holds 320x200 only"},
       {"no-such-dir/out.flc a.png", 1, "palomire-make: no-such-dir/out.flc: No such file"},
       {"", 2, "Usage: palomire-make OUT.fli|OUT.flc FRAME1.png"},
@@ -156,6 +163,20 @@ TEST_F(MakeCli, FailuresGiveOneLineAStatusAndNoFile) {
     EXPECT_EQ(run.out, "") << c.args;
     EXPECT_EQ(dir_.Names(), inputs_) << c.args;  // nothing written, no temporary left
   }
+}
+
+// With --any-size an FLC of the frames' own size, which palomire-record
+// --any-size plays at that size.
+TEST_F(MakeCli, AnySizeWritesAnFlcOfTheFramesOwnSize) {
+  const MakeRun run = RunMake(dir_, "out.flc --any-size wide.png wide.png");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const Bytes file = ReadBytes(dir_.File("out.flc"));
+  ASSERT_GE(file.size(), 128u);
+  EXPECT_EQ(file[8] | file[9] << 8, 640);
+  EXPECT_EQ(file[10] | file[11] << 8, 200);
+  const testing::ShellRun play = testing::RunShell(std::string(PALOMIRE_RECORD_BIN) + " " +
+                                                   dir_.File("out.flc") + " --any-size");
+  EXPECT_EQ(play.status, 0) << play.err;
 }
 
 // The file is written as the frames are read; a failure on a later frame

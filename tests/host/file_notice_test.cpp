@@ -87,6 +87,18 @@ INSTANTIATE_TEST_SUITE_P(
         NoticeCase{"NotFoundWithoutAnError", "File not found", {0, {}}, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// With --any-size, or past the largest picture it plays, the line says what
+// plays the file.
+TEST(FileNotice, ASizeNoOptionPlays) {
+  const std::vector<TextLine> lines = {{Dos::kStderr, "Unsupported resolution"}};
+  EXPECT_EQ(FileNotice("palomire", "x.flc", lines, {0, Header(0xAF12, 8000, 16)}),
+            "palomire: x.flc is 8000x16, which the DOS player does not show; --any-size plays "
+            "pictures of up to 4096 pixels each way, 4194304 in all");
+  EXPECT_EQ(FileNotice("palomire", "x.flc", lines, {0, Header(0xAF12, 2048, 2049)}, true),
+            "palomire: x.flc is 2048x2049: --any-size plays pictures of up to 4096 pixels each "
+            "way, 4194304 in all");
+}
+
 TEST(FileNotice, NamesTheFileOnOneLineAndAnOptionMistaken) {
   const std::vector<TextLine> lines = {{Dos::kStderr, "File not found"}};
   EXPECT_EQ(FileNotice("palomire-record", "a\nb.flc", lines, {ENOENT, {}}),

@@ -16,13 +16,13 @@ struct Case {
   std::string err;
 };
 
-constexpr const char* kHelpStart = "Usage: palomire [--controls] FILE [SPEED]\n";
+constexpr const char* kHelpStart = "Usage: palomire [--controls] [--any-size] FILE [SPEED]\n";
 
 TEST(HelpWords, OptionWordsCountAnywhereBeforeTheDashes) {
   TempDir dir;
   // A file that plays one frame and ends with its own message: it was played.
   const std::vector<uint8_t> played = QuadrantAnimation(200, true);
-  for (const char* name : {"--help", "--version", "--controls", "anim.fli"}) {
+  for (const char* name : {"--help", "--version", "--controls", "--any-size", "anim.fli"}) {
     dir.Write(name, played);
   }
   const std::string version_line = std::string("palomire ") + kVersion + "\n";
@@ -44,6 +44,9 @@ TEST(HelpWords, OptionWordsCountAnywhereBeforeTheDashes) {
       // --controls after the file plays with the controls: no speed of
       // "--controls" and no notice.
       {{"anim.fli", "--controls"}, 1, "", BrokenFrameLines("anim.fli")},
+      // So does --any-size, for a 320x200 file as without it.
+      {{"anim.fli", "--any-size"}, 1, "", BrokenFrameLines("anim.fli")},
+      {{"--", "--any-size"}, 1, "", BrokenFrameLines("--any-size")},
       {{"anim.fli", "--", "--help"},
        1,
        "",

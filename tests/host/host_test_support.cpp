@@ -53,6 +53,28 @@ IndexedFrame QuadrantFrame(int height) {
 
 }  // namespace
 
+uint32_t OwnSizeQuadrantColour(int x, int y, int width, int height) {
+  if (y < height / 2) return x < width / 2 ? kRed : kGreen;
+  return x < width / 2 ? kBlue : kWhite;
+}
+
+std::vector<uint8_t> OwnSizeQuadrants(int width, int height) {
+  IndexedFrame frame = QuadrantFrame(200);  // its palette
+  frame.width = width;
+  frame.height = height;
+  frame.pixels.assign(size_t(width) * size_t(height), 0);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const uint32_t c = OwnSizeQuadrantColour(x, y, width, height);
+      frame.pixels[size_t(y) * size_t(width) + size_t(x)] = uint8_t(c == kRed     ? 1
+                                                                    : c == kGreen ? 2
+                                                                    : c == kBlue  ? 3
+                                                                                  : 4);
+    }
+  }
+  return EncodeFlic(std::vector<IndexedFrame>{frame}, FlicKind::kFlc, 10);
+}
+
 std::vector<uint8_t> BlinkingQuadrants(int height) {
   std::vector<IndexedFrame> frames{QuadrantFrame(height), QuadrantFrame(height)};
   const int scale = height / 200;

@@ -40,6 +40,11 @@ std::string BrokenFrameLines(const std::string& file);
 // The colour at picture position (x, y) of a 320x200 quadrant picture.
 uint32_t QuadrantColour(int x, int y);
 
+// A one-frame FLC of a size of its own: quadrants red, green / blue, white,
+// split at half the width and half the height, which --any-size plays.
+std::vector<uint8_t> OwnSizeQuadrants(int width, int height);
+uint32_t OwnSizeQuadrantColour(int x, int y, int width, int height);
+
 // Whether process `pid` runs the program `path` and has a handler of its
 // own for `signal` (from /proc): a child between fork and exec has the
 // handlers of the test, a sanitizer's among them.

@@ -60,5 +60,58 @@ TEST(FitPicture, FourToThreeInHalfBlockPixelsCentred) {
   }
 }
 
+// A picture of its own size: square pixels, whole multiples where they fit,
+// its aspect below one.
+TEST(InitialWindowSize, PictureOfItsOwnSizeInWholeMultiples) {
+  struct Case {
+    int width, height, usable_w, usable_h, w, h;
+  } cases[] = {
+      {240, 240, 1280, 1024, 720, 720},     // 1088x870 of room: 3x
+      {640, 480, 1280, 1024, 640, 480},     // 1x, 4:3
+      {22, 67, 1280, 1024, 264, 804},       // a sprite: 12x, large enough to see
+      {1920, 1200, 1280, 1024, 1088, 680},  // larger than the room: shrunk at 16:10
+      {4096, 1, 1280, 1024, 1088, 1},       // never less than a pixel
+  };
+  for (const Case& c : cases) {
+    const PictureRect size =
+        InitialWindowSize(c.usable_w, c.usable_h, WindowShape{c.width, c.height, true});
+    EXPECT_EQ(std::tie(size.w, size.h), std::tie(c.w, c.h)) << c.width << "x" << c.height;
+  }
+}
+
+TEST(Letterbox, PictureOfItsOwnSizeInWholeMultiplesCentred) {
+  struct Case {
+    int width, height, w, h;
+    PictureRect expected;
+  } cases[] = {
+      {240, 240, 920, 720, {100, 0, 720, 720}},    // 3x, black beside it
+      {240, 240, 719, 719, {119, 119, 480, 480}},  // 2x: 3x no longer fits
+      {100, 100, 1920, 1080, {460, 40, 1000, 1000}},
+      {640, 480, 320, 480, {0, 120, 320, 240}},  // below 1x: at its aspect
+  };
+  for (const Case& c : cases) {
+    const PictureRect r = Letterbox(c.w, c.h, WindowShape{c.width, c.height, true});
+    EXPECT_EQ(std::tie(r.x, r.y, r.w, r.h),
+              std::tie(c.expected.x, c.expected.y, c.expected.w, c.expected.h))
+        << c.width << "x" << c.height << " in " << c.w << "x" << c.h;
+  }
+}
+
+TEST(FitPicture, PictureOfItsOwnSizeAtItsAspect) {
+  struct Case {
+    int cols, rows, width, height;
+    CellRect expected;
+  } cases[] = {
+      {80, 24, 240, 240, {16, 0, 48, 24}},    // square: 48x48 pixels
+      {80, 24, 640, 480, {8, 0, 64, 24}},     // 4:3 as the VGA's modes
+      {80, 24, 22, 67, {32, 0, 15, 23}},      // tall: 15x46 pixels
+      {100, 40, 400, 100, {0, 13, 100, 13}},  // wide: 100x25 pixels
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FitPicture(c.cols, c.rows, c.width, c.height), c.expected)
+        << c.width << "x" << c.height << " in " << c.cols << "x" << c.rows;
+  }
+}
+
 }  // namespace
 }  // namespace palomire

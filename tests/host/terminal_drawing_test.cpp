@@ -1,5 +1,6 @@
 // Half-block cells from a scanout, and the bytes that draw them.
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <memory>
 
@@ -15,7 +16,7 @@ std::unique_ptr<ScanoutImage> Image(uint8_t fill) {
   image->width = 320;
   image->height = 200;
   image->graphics = true;
-  image->pixels.fill(fill);
+  std::fill(image->pixels.begin(), image->pixels.end(), fill);
   image->dac[3] = 63;          // 1: red
   image->dac[3 * 2 + 2] = 63;  // 2: blue
   image->dac[3 * 3] = 32;      // 3: 32 -> 130

@@ -296,6 +296,29 @@ TEST_F(TerminalTest, RefitsThePictureWhenTheTerminalIsResized) {
   EXPECT_EQ(Status(), std::optional<int>(143));
 }
 
+// With --any-size a picture of its own size is fitted at its own aspect: a
+// 4:1 picture on 13 lines in the middle of the pane, a 640x480 one (larger
+// than any VGA picture) at 4:3 as the DOS sizes are.
+TEST_F(TerminalTest, FitsAPictureOfItsOwnSizeAtItsAspect) {
+  const struct {
+    int width, height;
+    std::pair<int, int> lines;
+  } cases[] = {{400, 100, {13, 25}}, {640, 480, {1, 38}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    PaneRun run;
+    run.args = {dir_.Write("own.flc", OwnSizeQuadrants(c.width, c.height)), "--any-size"};
+    StartPlayer(run);
+    EXPECT_TRUE(WaitUntil([&] { return PictureLines() == c.lines; })) << pane_->Capture();
+    kill(PlayerPid(), SIGTERM);
+    EXPECT_EQ(Status(), std::optional<int>(143));
+    ExpectTerminalGivenBack();
+    pane_.reset();
+    std::filesystem::remove(dir_.File("status"));
+    std::filesystem::remove(dir_.File("pid"));
+  }
+}
+
 TEST_F(TerminalTest, CtrlZGivesTheTerminalBackAndFgRedraws) {
   // A shell with job control, as a user's is: Ctrl+Z stops the player's job,
   // the shell carries on, and `fg` (once the test says "go") continues it.

@@ -27,10 +27,13 @@ class WindowTest : public ::testing::Test {
  protected:
   // Starts the player on `file` (with more arguments) in the display and
   // waits for its window.
-  void Start(const std::string& file, std::vector<std::string> extra = {}) {
+  void Start(const std::string& file, std::vector<std::string> extra = {},
+             std::vector<std::string> options_before = {}) {
     ASSERT_TRUE(display_.ok()) << "Xvfb did not start";
     Child::Options options;
-    options.argv = {PALOMIRE_PLAYER_BIN, file};
+    options.argv = {PALOMIRE_PLAYER_BIN};
+    options.argv.insert(options.argv.end(), options_before.begin(), options_before.end());
+    options.argv.push_back(file);
     options.argv.insert(options.argv.end(), extra.begin(), extra.end());
     options.set_env = {{"DISPLAY", display_.name()}};
     options.unset_env = {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
@@ -133,6 +136,63 @@ TEST_P(WindowPicture, ShowsTheFirstFrameAt4To3AndAKeyEndsIt) {
 
 INSTANTIATE_TEST_SUITE_P(Heights, WindowPicture, ::testing::Values(200, 400),
                          [](const auto& info) { return "Height" + std::to_string(info.param); });
+
+// With --any-size a picture of its own size keeps its own aspect, square
+// pixels in whole multiples: the largest within 85% of the 1280x1024 desktop
+// (1088x870), also for a sprite too small to see at its own size.
+struct OwnSizeCase {
+  int width, height;
+  int scale;  // window pixels a picture pixel
+};
+
+void PrintTo(const OwnSizeCase& c, std::ostream* out) {
+  *out << c.width << "x" << c.height;
+}
+
+class OwnSizeWindow : public WindowTest, public ::testing::WithParamInterface<OwnSizeCase> {};
+
+TEST_P(OwnSizeWindow, ShowsThePictureAtItsOwnAspectInWholeMultiples) {
+  const OwnSizeCase c = GetParam();
+  Start(dir_.Write("own size.flc", OwnSizeQuadrants(c.width, c.height)), {}, {"--any-size"});
+  EXPECT_EQ(display_.Size(window_), std::make_pair(c.width * c.scale, c.height * c.scale));
+  const int last_x = (c.width - 1) * c.scale, last_y = (c.height - 1) * c.scale;
+  ASSERT_TRUE(Shows(last_x, last_y, kWhite)) << "the picture never appeared";
+  const Screenshot shot = Shot();
+  for (int y : {0, c.height / 2 - 1, c.height / 2, c.height - 1}) {
+    for (int x : {0, c.width / 2 - 1, c.width / 2, c.width - 1}) {
+      // Both corners of the picture pixel's square.
+      for (int corner : {0, c.scale - 1}) {
+        EXPECT_EQ(shot.At(x * c.scale + corner, y * c.scale + corner),
+                  OwnSizeQuadrantColour(x, y, c.width, c.height))
+            << "picture pixel (" << x << ", " << y << ")";
+      }
+    }
+  }
+
+  // Made wider, the picture keeps its shape: the largest whole multiple that
+  // fits, centred, black beside it.
+  const int w = c.width * c.scale + 200, h = c.height * c.scale;
+  display_.Resize(window_, w, h);
+  const int x0 = (w - c.width * c.scale) / 2;
+  ASSERT_TRUE(Shows(x0 / 2, h / 2, 0x000000)) << "no letterbox after the resize to " << w << "x"
+                                               << h << ": " << Shot().width << "x" << Shot().height;
+  ASSERT_TRUE(Shows(x0, 0, kRed));
+  const Screenshot boxed = Shot();
+  EXPECT_EQ(boxed.At(x0 + c.width * c.scale - 1, h - 1), kWhite);
+  EXPECT_EQ(boxed.At(x0 + c.width * c.scale, h - 1), 0x000000u);
+
+  ASSERT_TRUE(display_.TypeKey(window_, "x"));
+  EXPECT_EQ(player_->Wait(), std::optional<int>(0));
+  EXPECT_EQ(ReadFile(dir_.File("stderr")), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, OwnSizeWindow,
+                         ::testing::Values(OwnSizeCase{240, 240, 3}, OwnSizeCase{640, 480, 1},
+                                           OwnSizeCase{22, 67, 12}),
+                         [](const ::testing::TestParamInfo<OwnSizeCase>& info) {
+                           return std::to_string(info.param.width) + "x" +
+                                  std::to_string(info.param.height);
+                         });
 
 TEST_F(WindowTest, ClosingTheWindowEndsALongWait) {
   // 60000 ms before the first chunk is shown: the window is still black.

@@ -22,6 +22,7 @@
 #include "inspect/chunk_walk.h"
 #include "inspect/data_step.h"
 #include "inspect/flic_inspection.h"
+#include "player/flic_rules.h"
 
 namespace palomire::testing {
 namespace {
@@ -61,16 +62,18 @@ const DecoderTarget kDecoderTargets[] = {
 };
 
 // One block holding every buffer of a decoder input, each between guard
-// bytes: the chunk buffer, FrameBuffer1, FrameBuffer2 and the palette table.
+// bytes: the chunk buffer, FrameBuffer1 (of a picture of its own size, when
+// the input asks for one), FrameBuffer2 and the palette table.
 // A write outside a buffer changes a guard; a read outside the chunk buffer
 // sees the guards, so the result then differs with the guards' value.
 class GuardedBuffers {
  public:
   static constexpr size_t kGuard = kFrameBufferBytes;  // a whole buffer's worth each side
 
-  GuardedBuffers(std::span<const uint8_t> chunk_buffer, uint8_t guard)
+  GuardedBuffers(std::span<const uint8_t> chunk_buffer, fuzz::InputPicture picture, uint8_t guard)
       : guard_(guard),
-        sizes_{chunk_buffer.size(), kFrameBufferBytes, kFrameBufferBytes, 768},
+        picture_(picture),
+        sizes_{chunk_buffer.size(), picture.FrameBuffer1Bytes(), kFrameBufferBytes, 768},
         block_(Offset(4), guard) {
     std::copy(chunk_buffer.begin(), chunk_buffer.end(), Buffer(0));
     // The same starting picture and palette whatever the guards hold.
@@ -81,7 +84,7 @@ class GuardedBuffers {
 
   std::span<const uint8_t> ChunkBuffer() { return {Buffer(0), sizes_[0]}; }
   fuzz::DecoderOutputs Outputs() {
-    return {Buffer(1), Buffer(2), std::span<uint8_t, 768>(Buffer(3), 768)};
+    return {Buffer(1), Buffer(2), std::span<uint8_t, 768>(Buffer(3), 768), picture_};
   }
   // The bytes of every buffer, guards left out.
   Bytes Contents() {
@@ -113,6 +116,7 @@ class GuardedBuffers {
   uint8_t* Buffer(size_t i) { return block_.data() + Offset(i) + kGuard; }
 
   uint8_t guard_;
+  fuzz::InputPicture picture_;
   size_t sizes_[4];
   Bytes block_;
 };
@@ -136,7 +140,8 @@ TEST(FuzzCorpus, DecoderInputsStayInsideTheirBuffers) {
       DataEnd ends[2];
       Bytes contents[2];
       for (int run = 0; run < 2; ++run) {
-        GuardedBuffers buffers(fuzz::ChunkBufferOf(bytes), run == 0 ? 0x00 : 0xFF);
+        GuardedBuffers buffers(fuzz::ChunkBufferOf(bytes), fuzz::PictureOf(bytes),
+                               run == 0 ? 0x00 : 0xFF);
         ends[run] = target.decode(fuzz::Selector(bytes), buffers.ChunkBuffer(), buffers.Outputs());
         EXPECT_EQ(buffers.ChangedGuard(), "") << "guards of " << (run == 0 ? "00h" : "FFh");
         contents[run] = buffers.Contents();
@@ -181,15 +186,22 @@ TEST(FuzzCorpus, ChunkWalksStopWhereTheirDecodersStop) {
       SCOPED_TRACE(std::string(target.name) + " " + name);
       const uint8_t selector = fuzz::Selector(bytes);
       const std::span<const uint8_t> data = fuzz::ChunkBufferOf(bytes);
-      const int height = target.type == BYTE_RUN && (selector & fuzz::kHeight400) != 0 ? 400 : 200;
-      FrameBufferWriter picture{frames.With(true)};
+      const fuzz::InputPicture shape = fuzz::PictureOf(bytes);
+      const bool own_size = shape.own_size && target.type != COLOR_256;
+      Bytes own(own_size ? shape.FrameBuffer1Bytes() : 0);
+      const FrameBuffers onto =
+          own_size ? OwnSizeFrames(own.data(), shape.width, shape.height) : frames.With(true);
+      const int height = own_size ? shape.height
+                         : target.type == BYTE_RUN && (selector & fuzz::kHeight400) != 0 ? 400
+                                                                                         : 200;
+      FrameBufferWriter picture{onto};
       PaletteTableWriter table{palette};
       const std::optional<DataEnd> decoded =
           RunDecoder(DecoderOf(target.type), data, height, picture, table);
       ASSERT_TRUE(decoded.has_value());
       const DataEnd end = *decoded;
       const std::optional<ChunkChanges> walked =
-          DecodeAndCount(target.type, data, height, frames.With(true), palette);
+          DecodeAndCount(target.type, data, height, onto, palette);
       ASSERT_TRUE(walked.has_value());
       EXPECT_EQ(walked->end.bytes_read, end.bytes_read);
       EXPECT_EQ(walked->end.ran_out, end.ran_out);
@@ -206,7 +218,14 @@ TEST(FuzzCorpus, PlayerInputsAreInspectedToTheirEnd) {
   size_t clean = 0, with_findings = 0, decoded = 0, out_of_step = 0;
   for (const auto& [name, bytes] : InputsOf("player")) {
     SCOPED_TRACE(name);
-    const Inspection inspection = InspectFlic(bytes);
+    // With --any-size where the player target takes it so.
+    const bool any_size = fuzz::AnySizeOf(bytes);
+    const Inspection inspection = InspectFlic(bytes, nullptr, any_size);
+    const HeaderReport& head = inspection.header;
+    const size_t chunk_buffer =
+        PictureModeOf(head.width, head.height, any_size) == PictureMode::kOwnSize
+            ? OwnSizeChunkBufferBytes(head.width, head.height)
+            : kChunkBufferBytes;
     for (const FrameReport& frame : inspection.frames) {
       for (const ChunkReport& chunk : frame.chunks) {
         EXPECT_LE(chunk.offset + 6, bytes.size());
@@ -214,7 +233,7 @@ TEST(FuzzCorpus, PlayerInputsAreInspectedToTheirEnd) {
         ++decoded;
         out_of_step += chunk.step != DataStep::kInStep;
         // Past its data a decoder reads the chunk buffer's stale bytes, never past the buffer.
-        EXPECT_LE(chunk.changes.end.bytes_read, kChunkBufferBytes);
+        EXPECT_LE(chunk.changes.end.bytes_read, chunk_buffer);
       }
     }
     (inspection.clean() ? clean : with_findings) += 1;
@@ -240,7 +259,7 @@ TEST(FuzzCorpus, TheInspectorFindsWhatThePlayerRefuses) {
     const fuzz::PlayOutcome out = PlayBytes(bytes);
     if (!IsRefusal(out.error_line)) continue;
     ++refused;
-    const Inspection inspection = InspectFlic(bytes);
+    const Inspection inspection = InspectFlic(bytes, nullptr, fuzz::AnySizeOf(bytes));
     for (const auto& [message, kind] : refusals) {
       if (out.error_line != message) continue;
       bool found = false;

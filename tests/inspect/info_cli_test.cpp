@@ -82,7 +82,8 @@ TEST_F(InfoCli, HelpAndVersionOnStdout) {
     SCOPED_TRACE(args);
     const InfoRun help = RunInfo(dir_, args);
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("Usage: palomire-info FILE [--json]\n", 0), 0u) << help.out;
+    EXPECT_EQ(help.out.rfind("Usage: palomire-info FILE [--json] [--any-size]\n", 0), 0u)
+        << help.out;
     EXPECT_EQ(help.err, "");
   }
   for (const char* args : {"--version", "cut.flc --json --version"}) {

@@ -115,8 +115,8 @@ TEST_F(StagedInstall, DesktopEntryAndMimePackagePassTheirValidators) {
   EXPECT_EQ(caches.out, "");
   const std::string entry = ReadFile(Data() + "/applications/palomire.desktop");
   // Opened from the desktop it is a media player: the keys control playback,
-  // and the files chosen play as a list.
-  for (const char* line : {"Exec=palomire --controls %F\n", "MimeType=video/x-flic;\n",
+  // the files chosen play as a list, every picture size plays.
+  for (const char* line : {"Exec=palomire --controls --any-size %F\n", "MimeType=video/x-flic;\n",
                            "Icon=palomire\n", "Terminal=false\n"}) {
     EXPECT_NE(entry.find(line), std::string::npos) << line;
   }
@@ -170,8 +170,9 @@ TEST_F(StagedInstall, AFileManagerGetsAThumbnailOfAFlicFileWithoutItsExtension) 
         << data_dirs << ": " << type.out;
   }
   const std::string entry = ReadFile(Data() + "/thumbnailers/palomire.thumbnailer");
-  for (const char* line : {"[Thumbnailer Entry]\n", "TryExec=palomire-thumbnail\n",
-                           "Exec=palomire-thumbnail %i %o %s\n", "MimeType=video/x-flic;\n"}) {
+  for (const char* line :
+       {"[Thumbnailer Entry]\n", "TryExec=palomire-thumbnail\n",
+        "Exec=palomire-thumbnail --any-size %i %o %s\n", "MimeType=video/x-flic;\n"}) {
     EXPECT_NE(entry.find(line), std::string::npos) << line;
   }
   // The Exec line with its fields filled in, as the file manager does.
@@ -199,14 +200,13 @@ TEST_F(StagedInstall, OpeningAFlicFileStartsThePlayerOnIt) {
   EXPECT_NE(handler.out.find("palomire.desktop"), std::string::npos) << handler.out;
 
   // What a double click does: the entry's command on the file, a name with a
-  // space in it as one argument. The player's answer to a 300-line header
-  // shows that it read this very file; the dummy video driver stands in for
-  // the display.
+  // space in it as one argument, and --any-size before it. The player's
+  // answer to a header of no lines, which no mode shows, shows that it read
+  // this very file; the notice after it, that --any-size was given. The dummy
+  // video driver stands in for the display.
   std::vector<uint8_t> header(128, 0);
   header[4] = 0x12;
   header[5] = 0xAF;
-  header[10] = 300 & 0xFF;
-  header[11] = 300 >> 8;
   const std::string clip = root_->Write("a clip.flc", header);
   // gio starts the player and returns; the player writes to a FIFO, and
   // reading it to its end waits for every writer, the player too, to close it.
@@ -217,8 +217,8 @@ TEST_F(StagedInstall, OpeningAFlicFileStartsThePlayerOnIt) {
       Quoted(pipe) + " 2>&1; status=$?; wait $! || exit 124; exit $status; }");
   EXPECT_EQ(open.status, 0);
   EXPECT_EQ(ReadFile(said), "Unsupported resolution\npalomire: " + clip +
-                                " is 320x300, which the DOS player does not show; --any-size "
-                                "plays it\n");
+                                " is 320x0: --any-size plays pictures of up to 4096 pixels each "
+                                "way, 4194304 in all\n");
 }
 
 TEST_F(StagedInstall, ManPagesHaveTheirSectionsAndRenderWithoutWarnings) {

@@ -97,5 +97,35 @@ TEST(CommandLineNotice, SaysHowArgumentsThatLookMeantOtherwiseWereTaken) {
   }
 }
 
+// After "Unsupported resolution": the size, and what plays it.
+TEST(PictureSizeNotice, NamesTheSizeAndWhatPlaysIt) {
+  const struct {
+    uint16_t width, height;
+    bool any_size;
+    const char* notice;
+  } cases[] = {
+      {240, 240, false,
+       "unit.flc is 240x240, which the DOS player does not show; --any-size "
+       "plays it"},
+      {0, 300, false,
+       "unit.flc is 320x300, which the DOS player does not show; --any-size "
+       "plays it"},
+      {4097, 16, false,
+       "unit.flc is 4097x16, which the DOS player does not show; --any-size "
+       "plays pictures of up to 4096 pixels each way, 4194304 in all"},
+      {2048, 2049, true,
+       "unit.flc is 2048x2049: --any-size plays pictures of up to 4096 "
+       "pixels each way, 4194304 in all"},
+      {320, 0, true,
+       "unit.flc is 320x0: --any-size plays pictures of up to 4096 pixels each "
+       "way, 4194304 in all"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PictureSizeNotice("unit.flc", c.width, c.height, c.any_size), c.notice);
+  }
+  // A name is one line, whatever it holds.
+  EXPECT_EQ(PictureSizeNotice("a\nb.flc", 1, 1, false).find('\n'), std::string::npos);
+}
+
 }  // namespace
 }  // namespace palomire

@@ -114,6 +114,29 @@ TEST(RecorderCli, StatusesOfUsageErrorsAndFatalErrors) {
   EXPECT_EQ(missing.out, "");
 }
 
+// A file of another size: refused as the DOS program refuses it, then one
+// line naming its size and the option; with the option it plays at its size.
+TEST(RecorderCli, OtherSizesAreRefusedWithANoticeAndPlayWithAnySize) {
+  FlicBuilder b(flic::kFlcMagic, 240);
+  b.Set16(flic::kHeaderWidth, 240);
+  b.AddFrame().Chunk(flic::BLACK, {});
+  const TempFile file(b.Build(), "unit.flc");
+  const ShellRun refused = RunRecorder(file.path());
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err, "Unsupported resolution\npalomire-record: " + file.path() +
+                             " is 240x240, which the DOS player does not show; --any-size plays "
+                             "it\n");
+  const std::string frames = file.dir() + "/frames";
+  const ShellRun played = RunRecorder(file.path() + " --any-size --frames " + frames);
+  EXPECT_EQ(played.status, 0) << played.err;
+  EXPECT_EQ(played.err, "");
+  std::string error;
+  const std::optional<IndexedImage> picture = ReadIndexedPng(frames + "/00001.png", &error);
+  ASSERT_TRUE(picture) << error;
+  EXPECT_EQ(std::tie(picture->width, picture->height), std::make_tuple(240, 240));
+}
+
 TEST(RecorderCli, HelpAndVersionOnStdoutRunNothing) {
   TempFile file(TwoFrames());
   const std::string trace = file.dir() + "/trace.json";

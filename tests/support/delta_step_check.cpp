@@ -4,8 +4,8 @@
 
 namespace palomire::testing {
 
-::testing::AssertionResult ChunksEndAtTheirData(std::span<const uint8_t> file) {
-  const Inspection inspection = InspectFlic(file);
+::testing::AssertionResult ChunksEndAtTheirData(std::span<const uint8_t> file, bool any_size) {
+  const Inspection inspection = InspectFlic(file, nullptr, any_size);
   size_t checked = 0;
   for (const FrameReport& frame : inspection.frames) {
     for (const ChunkReport& chunk : frame.chunks) checked += chunk.decoded;

@@ -116,6 +116,38 @@ INSTANTIATE_TEST_SUITE_P(
                       ShapeCase{"Lines400KeepsEveryLine", kTall, "1024", 533, 400}),
     ShapeName);
 
+// Another size: no picture without --any-size, as the player shows none;
+// with it the picture's own shape, square pixels, at most SIZE and no
+// larger than its own pixels.
+TEST(Thumbnail, OtherSizesWithAnySizeAtTheirOwnShape) {
+  const auto file = [](int width, int height) {
+    IndexedFrame frame;
+    frame.width = width;
+    frame.height = height;
+    frame.pixels.assign(size_t(width) * size_t(height), 1);
+    frame.palette[3] = 200;
+    return EncodeFlic(std::vector<IndexedFrame>{frame}, FlicKind::kFlc, 100);
+  };
+  TempDir in, out;
+  const std::string wide = ReadOnlyInput(in, "wide", file(640, 320));
+  const std::string small = ReadOnlyInput(in, "small", file(105, 125));
+  const ShellRun refused = Thumbnail(wide + " " + out.File("refused.png"));
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("no picture to show"), std::string::npos) << refused.err;
+  for (const auto& [input, size, w, h] :
+       {std::tuple{wide, "", 256, 128}, std::tuple{small, "", 105, 125},
+        std::tuple{small, "50", 42, 50}}) {
+    SCOPED_TRACE(input + " " + size);
+    const std::string png = out.File("thumb.png");
+    const ShellRun run =
+        Thumbnail("--any-size " + input + " " + png + (*size ? std::string(" ") + size : ""));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::optional<PngPicture> thumbnail = ReadThumbnail(png);
+    ASSERT_TRUE(thumbnail);
+    EXPECT_EQ(std::tie(thumbnail->width, thumbnail->height), std::tie(w, h));
+  }
+}
+
 // The first frame shown whole from a tenth of the first pass on: in a fade
 // of flat frames, one of a known grey, the same at every size.
 TEST(Thumbnail, IsTheFirstWholeFrameAfterATenthOfThePass) {

@@ -3,7 +3,8 @@
 // file reaches the page (picker, drop, sample, ?file=URL) and what the page
 // does with a hostile address; with the controls and the layout
 // (controls_tests.js), the keyboard (keyboard_tests.js), the chunk panel
-// (panel_tests.js) and the served page and installed app (served_tests.js).
+// (panel_tests.js), pictures of every size (any_size_tests.js) and the
+// served page and installed app (served_tests.js).
 // The independent cases run in parallel pages (page_helpers.js).
 //
 //   node page_test.js PAGE_DIR RECORDER OUT_DIR
@@ -27,6 +28,7 @@ const controlsTests = require('./controls_tests.js');
 const keyboardTests = require('./keyboard_tests.js');
 const {panelTests, panelTimingTests} = require('./panel_tests.js');
 const replayTests = require('./replay_tests.js');
+const anySizeTests = require('./any_size_tests.js');
 const servedTests = require('./served_tests.js');
 
 describe('the page', {concurrency}, () => {
@@ -335,6 +337,7 @@ describe('the page', {concurrency}, () => {
   keyboardTests();
   panelTests();
   replayTests();
+  anySizeTests();
   servedTests();
 });
 

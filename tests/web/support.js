@@ -76,7 +76,8 @@ function serve(routes) {
 }
 
 // A FLIC file: `frames` is a list of frames, each a list of chunks {type, data}.
-function makeFlic({magic = 0xAF12, height = 200, speed = 20, frameType = 0xF1FA, frames}) {
+function makeFlic({magic = 0xAF12, width = 320, height = 200, speed = 20, frameType = 0xF1FA,
+                   frames}) {
   const parts = [];
   for (const chunks of frames) {
     const body = chunks.map(({type, data}) => {
@@ -94,7 +95,7 @@ function makeFlic({magic = 0xAF12, height = 200, speed = 20, frameType = 0xF1FA,
   const header = Buffer.alloc(128);
   header.writeUInt16LE(magic, 4);
   header.writeUInt16LE(frames.length, 6);
-  header.writeUInt16LE(320, 8);
+  header.writeUInt16LE(width, 8);
   header.writeUInt16LE(height, 10);
   header.writeUInt16LE(8, 12);
   header.writeInt32LE(speed, 16);
@@ -113,6 +114,18 @@ const chunks = {
   // DELTA_FLC that changes no line: the frame is presented, the picture stays.
   noChange() {
     return {type: 7, data: Buffer.from([0, 0])};
+  },
+  // BYTE_RUN of a picture `width` x `height` whose left half is colour `left`
+  // and right half colour `right`.
+  halves(width, height, left, right) {
+    const runs = (count, colour) => {
+      const packets = [];
+      for (; count > 0; count -= Math.min(count, 127)) packets.push(Math.min(count, 127), colour);
+      return packets;
+    };
+    const line = [...runs(Math.floor(width / 2), left), ...runs(width - Math.floor(width / 2), right)];
+    const lines = Array.from({length: height}, () => [line.length / 2, ...line]);
+    return {type: 15, data: Buffer.from(lines.flat())};
   },
 };
 

@@ -24,6 +24,24 @@ const kModifiers = new Set(['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'OS',
 const kControlCharacters = {Enter: 13, Escape: 27, Backspace: 8};
 const kProgramKeysSetting = 'palomire.programKeys';
 
+// A setting the page keeps between visits, in the browser's storage for the
+// page: on when stored on; off when stored off, never stored, or the storage
+// is off (the page then keeps it for this visit alone).
+function storedSetting(key) {
+  try {
+    return localStorage.getItem(key) === '1';
+  } catch {
+    return false;
+  }
+}
+function storeSetting(key, on) {
+  try {
+    localStorage.setItem(key, on ? '1' : '0');
+  } catch {
+    // not kept
+  }
+}
+
 // `page`: running(), hasRun(), playAgain(), stop(), wake(), togglePanel(),
 // toggleFullscreen(), onKey({key, to}).
 function createControls({player, page}) {
@@ -123,19 +141,9 @@ function createControls({player, page}) {
     programKeysBox.checked = on;
     $('keys-controls').hidden = on;
     $('keys-program').hidden = !on;
-    try {
-      localStorage.setItem(kProgramKeysSetting, on ? '1' : '0');
-    } catch {
-      // not kept (storage off): this page alone has it
-    }
+    storeSetting(kProgramKeysSetting, on);
   }
-  let stored = null;
-  try {
-    stored = localStorage.getItem(kProgramKeysSetting);
-  } catch {
-    // storage off
-  }
-  setProgramKeys(stored === '1');
+  setProgramKeys(storedSetting(kProgramKeysSetting));
   programKeysBox.addEventListener('change', () => setProgramKeys(programKeysBox.checked));
 
   const browsers = (event) => event.key === 'Tab' || event.ctrlKey || event.altKey ||

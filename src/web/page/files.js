@@ -1,4 +1,5 @@
-// The files the page plays: what its address asks for (?file=, speed=),
+// The files the page plays: what its address asks for (?file=, speed=, and
+// anysize=, which any_size.js takes),
 // bounded and checked before the program sees it, and the list of files
 // picked, dropped, asked for or given by the installed app, with the bytes of
 // each put into the program's file system.
@@ -11,9 +12,10 @@ const kLongestAddress = 2048;
 const kSpeedForm = /^ ?[+-]?(\d{1,10}|\$[0-9A-Fa-f]{1,8})$/;
 const shortened = (text) => (text.length > 40 ? text.slice(0, 40) + '…' : text);
 
-// {files: [addresses], speed: text or null}; what it passes over, `notice` says.
+// {files: [addresses], speed: text or null, anySize: true, false or null};
+// what it passes over, `notice` says.
 function readAddress(notice) {
-  const wanted = {files: [], speed: null};
+  const wanted = {files: [], speed: null, anySize: null};
   for (const [key, value] of new URLSearchParams(location.search)) {
     if (key === 'file') {
       if (value === '') {
@@ -33,6 +35,14 @@ function readAddress(notice) {
                'each file plays at its own speed.');
       } else {
         wanted.speed = value.trim();
+      }
+    } else if (key === 'anysize') {
+      if (wanted.anySize !== null) {
+        notice(`A second anysize= (${shortened(value)}) was passed over.`);
+      } else if (value !== '1' && value !== '0') {
+        notice(`anysize=${shortened(value)} is neither 1 nor 0, so it was passed over.`);
+      } else {
+        wanted.anySize = value === '1';
       }
     } else {
       notice(`"${shortened(key)}" in the address means nothing to this page and was passed over.`);

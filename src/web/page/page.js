@@ -1,8 +1,9 @@
 // The page around the player: takes files, runs the program on one of them
 // in turns at the display refreshes, paints the picture when it changed,
-// shows the end screen, and ties the picture, the controls, the chunk panel
-// and the list of files together (picture.js, controls.js, panel.js,
-// files.js; the player itself is player.js).
+// shows the end screen, and ties the picture, the controls, the chunk panel,
+// the list of files and the setting of every picture size together
+// (picture.js, controls.js, panel.js, files.js, any_size.js; the player
+// itself is player.js).
 (function () {
   'use strict';
 
@@ -55,6 +56,7 @@
   let controls = null;
   let panel = null;
   let files = null;
+  let anySize = null;
   let speed = null;
 
   // ---- The program's turns.
@@ -186,6 +188,7 @@
     $('text-screen').textContent = result.text;
     const broken = result.status !== 0 || result.text.trim() !== '';
     $('choose-another').hidden = !broken;
+    anySize.showEnd(run.name);
     picture.setEnded(true);
     ended.hidden = false;
     landing.hidden = true;
@@ -237,6 +240,8 @@
     files = createFileList({player, notice, onPlay: playEntry, onList: (names) => {
       record.files = names;
     }});
+    anySize = createAnySize({player, fromAddress: wanted.anySize,
+                             playAgain: () => start(run.args, run.name)});
     controls = createControls({player, page: {
       running: () => record.running,
       hasRun: () => run !== null,

@@ -1,5 +1,7 @@
 // The picture: the canvas the program's screen is painted on, sized to the
-// largest 4:3 box the stage holds (200 and 400 lines alike), and the outline
+// largest box of the picture's shape the stage holds (4:3 for 200 and 400
+// lines alike; a picture of its own size, of square pixels, at its own
+// width to height), and the outline
 // of what the last picture changed, drawn on a layer of its own over it. The
 // outline shows only with the picture it belongs to: not before the first
 // picture of a file, not over a refused file, not under the end screen.
@@ -15,6 +17,7 @@ function createPicture({player, onPainted}) {
   let outlining = false;
   let ended = false;
   let changed = null;
+  let aspect = 4 / 3;  // width to height, as the monitor shows the picture
 
   function showOutline() {
     const shown = outlining && !canvas.hidden && !ended;
@@ -33,8 +36,8 @@ function createPicture({player, onPainted}) {
   }
 
   function fit() {
-    const width = Math.floor(Math.min(stage.clientWidth, stage.clientHeight * 4 / 3));
-    const height = Math.floor(width * 3 / 4);
+    const width = Math.max(1, Math.floor(Math.min(stage.clientWidth, stage.clientHeight * aspect)));
+    const height = Math.max(1, Math.floor(width / aspect));
     canvas.style.width = outline.style.width = width + 'px';
     canvas.style.height = outline.style.height = height + 'px';
     const scale = window.devicePixelRatio || 1;
@@ -50,10 +53,13 @@ function createPicture({player, onPainted}) {
     paint() {
       const picture = player.takePicture();
       if (!picture) return false;
-      const {width, height, rgba} = picture;
-      if (canvas.width !== width || canvas.height !== height) {
+      const {width, height, rgba, square} = picture;
+      const shape = square ? width / height : 4 / 3;
+      if (canvas.width !== width || canvas.height !== height || shape !== aspect) {
         canvas.width = width;
         canvas.height = height;
+        aspect = shape;
+        stage.style.setProperty('--picture-aspect', String(shape));
         fit();
       }
       context.putImageData(new ImageData(rgba, width, height), 0, 0);

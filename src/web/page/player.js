@@ -36,8 +36,9 @@ function inspectorWorker() {
   const buffers = (table) => [...Object.values(table.numbers).map((column) => column.buffer),
                               ...Object.values(table.texts).map((column) => column.codes.buffer)];
   let module = null;
-  onmessage = async ({data: {id, bytes, name}}) => {
+  onmessage = async ({data: {id, bytes, name, anySize}}) => {
     if (!module) module = await createPalomire({});
+    module._palomire_set_any_size(anySize ? 1 : 0);
     module.FS.writeFile('/inspected', bytes);
     const encoder = new TextEncoder();
     const strings = ['/inspected', name].map((text) => {
@@ -116,6 +117,7 @@ async function loadPlayer({onYield, onStop}) {
   }
 
   module.FS.mkdir('/files');
+  let anySize = false;
 
   return {
     // Runs the program on `args` (paths in its file system first); resolves
@@ -151,14 +153,29 @@ async function loadPlayer({onYield, onStop}) {
       return state;
     },
     // The picture when it changed since the last one taken: {width, height,
-    // rgba}, the bytes valid until the program runs again; else null.
+    // rgba, square}, the bytes valid until the program runs again; else null.
+    // `square`: a picture of its own size, of square pixels (the DOS sizes
+    // fill a 4:3 screen).
     takePicture() {
       if (!module._palomire_take_picture()) return null;
       const width = module._palomire_width();
       const height = module._palomire_height();
       const rgba = new Uint8ClampedArray(module.HEAPU8.buffer, module._palomire_pixels(),
                                          width * height * 4);
-      return {width, height, rgba};
+      return {width, height, rgba, square: module._palomire_square_pixels() === 1};
+    },
+    // Whether runs from now on, and the inspector, take pictures of every
+    // size (--any-size).
+    setAnySize(on) {
+      anySize = on;
+      module._palomire_set_any_size(on ? 1 : 0);
+    },
+    // After a run refused for its picture size: the line that says the size
+    // and what plays it, and whether --any-size would (it was off and the
+    // size is one it plays); {line: '', anySizePlays: false} otherwise.
+    sizeNotice(name) {
+      const line = module.ccall('palomire_size_notice', 'string', ['string'], [name]);
+      return {line, anySizePlays: module._palomire_any_size_plays() === 1};
     },
     // That picture's palette: 256 entries of 8-bit R, G, B.
     palette() {
@@ -197,7 +214,7 @@ async function loadPlayer({onYield, onStop}) {
       if (!inspector) startInspector();
       const id = ++inspected;
       const bytes = module.FS.readFile(path);
-      inspector.postMessage({id, bytes, name}, [bytes.buffer]);
+      inspector.postMessage({id, bytes, name, anySize}, [bytes.buffer]);
       return new Promise((resolve, reject) => inspections.set(id, {resolve, reject}));
     },
     memoryBytes() {
