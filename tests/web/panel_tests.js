@@ -152,16 +152,26 @@ function panelTests() {
                    colours: palette.some((value, i) => i % 4 !== 3 && value !== 0)};
          });
          assert.deepEqual(await shown(), {picture: true, outline: true, colours: true});
+         // The run stopped for the next file ends too: wait for the end of the run of the
+         // file picked (the program's line says which), and for paints of that run only.
+         const ended = (after, line) => page.waitForFunction((k, text) => {
+           const runs = window.palomire.runs;
+           return runs.slice(k).some((r) => r.text.includes(text));
+         }, {timeout: 10000}, after, line);
+         const runsSoFar = () => page.evaluate(() => window.palomire.runs.length);
+         let before = await runsSoFar();
          await pickFile(page, writeTemp('refused.flc', makeFlic({height: 300, frames: [
            [chunks.colour(0, [0, 0, 255])]]})));
-         await waitForExit(page, 1);
+         await ended(before, 'Unsupported resolution');
          assert.deepEqual(await shown(), {picture: false, outline: false, colours: false});
          // A file that played to its end: the outline goes with the picture under the end screen.
+         before = await runsSoFar();
+         await page.evaluate(() => { window.palomire.paints.length = 0; });
          await pickFile(page, `${samplesDir}/demo.fli`);
          await waitForPaint(page, (p) => p.frame >= 2);
          await page.focus('#stage');
          await page.keyboard.press('q');
-         await waitForExit(page, 2);
+         await ended(before, '');
          assert.deepEqual(await shown(), {picture: true, outline: false, colours: true});
          await page.close();
        });
