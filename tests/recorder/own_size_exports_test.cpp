@@ -11,6 +11,7 @@
 #include "encode/flic_encoder.h"
 #include "machine/vga_rgba.h"
 #include "png/png_io.h"
+#include "record/frame_files.h"
 #include "recorder/gif_frames.h"
 #include "recorder/webp_frames.h"
 #include "support/shell_run.h"
@@ -75,10 +76,9 @@ TEST(OwnSizeExports, PngFramesGifAndWebpHoldTheFilesPicturesAtItsSize) {
                                 r.dir.File("out.gif") + " --webp " + r.dir.File("out.webp"));
   ASSERT_EQ(run.status, 0) << run.err;
   for (size_t f = 0; f < r.frames.size(); ++f) {
-    char name[16];
-    std::snprintf(name, sizeof name, "/%05zu.png", f + 1);
+    const std::string name = FramePath(r.dir.File("frames"), f + 1);
     std::string error;
-    const std::optional<IndexedImage> png = ReadIndexedPng(r.dir.File("frames") + name, &error);
+    const std::optional<IndexedImage> png = ReadIndexedPng(name, &error);
     ASSERT_TRUE(png) << error;
     EXPECT_EQ(std::tie(png->width, png->height), std::tie(kWidth, kHeight));
     EXPECT_EQ(png->pixels, r.frames[f].pixels) << name;

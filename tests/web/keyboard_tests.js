@@ -228,6 +228,8 @@ module.exports = function keyboardTests() {
       await tabTo(page, 'Chunks');
       await page.keyboard.press('Enter');
       await page.waitForFunction(() => !document.getElementById('panel').hidden);
+      // The rows come from the inspector's worker: Tab reaches them once they stand.
+      await page.waitForSelector('#panel[aria-busy="false"] .frame-line', {timeout: 10000});
       const panel = await tabTo(page, 'Frames and chunks');
       for (const name of ['Outline what changed', 'Follow']) {
         assert.ok(panel.includes(name), `${name} not reached: ${panel.join(', ')}`);
