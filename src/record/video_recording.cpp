@@ -1,6 +1,6 @@
 #include "record/video_recording.h"
 
-#include "machine/picture_aspect.h"
+#include "machine/screen_shape.h"
 #include "machine/vga_rgba.h"
 
 namespace palomire {
@@ -16,7 +16,7 @@ bool VideoRecording::Show(uint64_t tick, const ScanoutImage& screen, std::string
     scaled_.Scale(screen);  // learns the size
     settings_.width = scaled_.width();
     settings_.height = scaled_.height();
-    const PictureShape shape = PictureAspect(screen.width, screen.height);
+    const PictureShape shape = ShapeOnScreen(screen.width, screen.height, screen.square_pixels);
     settings_.aspect_w = shape.width;
     settings_.aspect_h = shape.height;
     video_ = std::make_unique<FfmpegVideo>(settings_);

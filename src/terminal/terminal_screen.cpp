@@ -18,6 +18,7 @@
 #include "desktop/terminal_owner.h"
 #include "desktop/write_all.h"
 #include "machine/machine.h"
+#include "machine/screen_shape.h"
 
 namespace palomire {
 
@@ -288,7 +289,8 @@ void TerminalScreen::Paint() {
   const ScanoutImage& image = diff_.image();
   // A picture of its own size at its aspect: known at its first scanout.
   if (image.graphics) {
-    aspect_ = image.square_pixels ? std::pair{image.width, image.height} : std::pair{4, 3};
+    const PictureShape shape = ShapeOnScreen(image.width, image.height, image.square_pixels);
+    aspect_ = {shape.width, shape.height};
     if (aspect_ != fitted_aspect_) Refit();
   }
   int first = 0, last = 0;

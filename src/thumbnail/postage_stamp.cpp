@@ -4,7 +4,8 @@
 
 #include "flic/chunk_kinds.h"
 #include "flic/flic_records.h"
-#include "machine/picture_aspect.h"
+#include "machine/screen_shape.h"
+#include "player/flic_rules.h"
 
 namespace palomire {
 
@@ -80,7 +81,9 @@ std::optional<IndexedPicture> DecodeStamp(std::span<const uint8_t> stamp, int fi
   }
   picture.palette = SixCube();
   // The stamp is the first frame made smaller: it has the file's shape.
-  const PictureShape shape = PictureAspect(file_width, file_height);
+  // The DOS sizes play in the VGA's own modes, every other in a linear one.
+  const PictureShape shape = ShapeOnScreen(
+      file_width, file_height, !IsSupportedPicture(uint16_t(file_width), uint16_t(file_height)));
   picture.shape_width = shape.width;
   picture.shape_height = shape.height;
   return picture;

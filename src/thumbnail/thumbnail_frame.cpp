@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "machine/machine.h"
-#include "machine/picture_aspect.h"
+#include "machine/screen_shape.h"
 #include "machine/vga_rgba.h"
 #include "player/player_events.h"
 #include "player/player_main.h"
@@ -55,7 +55,7 @@ class FirstPass : public MachineObserver, public PlayerEvents {
     picture.pixels.assign(screen.pixels.begin(),
                           screen.pixels.begin() + ptrdiff_t(screen.width) * screen.height);
     picture.palette = DacToRgb8(screen.dac);
-    const PictureShape shape = PictureAspect(screen.width, screen.height);
+    const PictureShape shape = ShapeOnScreen(screen.width, screen.height, screen.square_pixels);
     picture.shape_width = shape.width;
     picture.shape_height = shape.height;
     return picture;

@@ -9,7 +9,7 @@
 namespace palomire {
 
 // A picture to make a thumbnail of: palette indices and an 8-bit palette,
-// with the shape a monitor shows it in (PictureAspect).
+// with the shape a monitor shows it in (ShapeOnScreen).
 struct IndexedPicture {
   int width = 0, height = 0;
   std::vector<uint8_t> pixels;  // width x height, row by row
