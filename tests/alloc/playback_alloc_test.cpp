@@ -14,6 +14,7 @@
 
 #include "alloc/allocation_counter.h"
 #include "encode/flic_builder.h"
+#include "encode/flic_encoder.h"
 #include "encode/flic_format.h"
 #include "record/recorder.h"
 #include "support/record_harness.h"
@@ -68,24 +69,47 @@ std::vector<uint8_t> EveryChunkKind() {
   return builder.Build();
 }
 
+// Four 241x137 frames of their own size (BYTE_RUN, then DELTA_FLC at an odd
+// width), played with --any-size in a linear mode of that size.
+std::vector<uint8_t> OwnSizeFrames() {
+  std::vector<IndexedFrame> pictures;
+  for (int f = 0; f < 4; ++f) {
+    IndexedFrame& frame = pictures.emplace_back();
+    frame.width = 241;
+    frame.height = 137;
+    frame.pixels.resize(size_t(frame.width) * size_t(frame.height));
+    for (size_t i = 0; i < frame.pixels.size(); ++i) frame.pixels[i] = uint8_t((i + f * 13) % 11);
+    for (int i = 0; i < 768; ++i) frame.palette[size_t(i)] = uint8_t(i * 3 + f);
+  }
+  return EncodeFlic(pictures, FlicKind::kFlc, 10);
+}
+
 struct AllocCase {
   const char* what;
   std::string file;
   std::vector<std::string> extra_args;
   bool realtime = false;
   bool trace = false;
+  bool any_size = false;
 };
 
 TEST(Playback, AllocatesNothingOnTheProgramThreadBetweenFirstAndLastPresentation) {
   if (!CountingAllocations()) GTEST_SKIP() << "a sanitizer's allocator is in place";
   const testing::TempFile every_kind(EveryChunkKind());
   const testing::TempFile trace({}, "trace.jsonl");
+  const testing::TempFile own_size(OwnSizeFrames());
   const AllocCase cases[] = {
       {"320x200 FLI: COLOR_64, BYTE_RUN, DELTA_FLI, linear copies", Sample("demo.fli"), {"0"}},
       {"320x400 FLC: COLOR_256, DELTA_FLC, planar copies", Sample("tall.flc"), {"0"}},
       {"with a trace file", Sample("demo.fli"), {"0"}, false, true},
       {"BLACK, FLI_COPY, PSTAMP, skipped chunks", every_kind.path(), {"0"}},
       {"on the real-time clock, waiting 1 ms per chunk", Sample("tall.flc"), {"1"}, true},
+      {"241x137 FLC with --any-size: a linear mode of its own size",
+       own_size.path(),
+       {"0"},
+       false,
+       false,
+       true},
   };
   for (const AllocCase& c : cases) {
     RecorderOptions options;
@@ -93,6 +117,7 @@ TEST(Playback, AllocatesNothingOnTheProgramThreadBetweenFirstAndLastPresentation
     options.args.insert(options.args.end(), c.extra_args.begin(), c.extra_args.end());
     options.passes = 2;
     options.realtime = c.realtime;
+    options.any_size = c.any_size;
     if (c.trace) options.trace_path = trace.path();
     CountingRecorder recorder(options);
     recorder.keep_events = false;  // as palomire-record runs it
